@@ -1,0 +1,2 @@
+// ado-sql: not built yet.
+int main() { return 1; }

@@ -1,0 +1,182 @@
+#include "platform/ado_connection.h"
+
+#include "platform/ado_recordset.h"
+#include "platform/runtime_error.h"
+
+namespace plat {
+
+static const QString kConnectionSource = QStringLiteral("ADODB.Connection");
+
+Connection::~Connection() {
+    if (backend_) {
+        try { backend_->close(); } catch (...) {}
+    }
+}
+
+int Connection::State() const {
+    return backend_ && backend_->isOpen() ? adStateOpen : adStateClosed;
+}
+
+void Connection::requireOpen() const {
+    if (State() != adStateOpen) raise(err::AdoConnectionInvalid, kConnectionSource);
+}
+
+void Connection::failItems(const QVector<ErrorItem>& items) {
+    errors_.Replace(items);
+    if (items.isEmpty()) raise(err::ProviderFailure, kConnectionSource);
+    const ErrorItem& first = items.front();
+    throw RuntimeError(first.Number, first.Description, first.Source);
+}
+
+void Connection::fail(const ProviderError& e) {
+    failItems(e.items());
+}
+
+void Connection::traceStatement(const QString& text) const {
+    if (sink_) sink_(text);
+}
+
+void Connection::setConnectionString(const QString& text) {
+    if (State() == adStateOpen) raise(err::AdoObjectOpen, kConnectionSource);
+    connectionString_ = text;
+}
+
+void Connection::Open(const QString& connectionString, const QString& userId, const QString& password, int) {
+    if (State() == adStateOpen) raise(err::AdoObjectOpen, kConnectionSource);
+    if (!connectionString.isEmpty()) connectionString_ = connectionString;
+    QString effective = connectionString_;
+    if (!userId.isEmpty()) effective += QStringLiteral(";User Id=") + userId;
+    if (!password.isEmpty()) effective += QStringLiteral(";Password=") + password;
+    errors_.Clear();
+    transactionLevel_ = 0;
+    try {
+        backend_ = CreateBackend(effective);
+        ConnectionSettings settings;
+        settings.connectionString = effective;
+        settings.commandTimeout = commandTimeout_;
+        settings.isolationLevel = isolationLevel_;
+        backend_->open(settings);
+    } catch (const ProviderError& e) {
+        backend_.reset();
+        fail(e);
+    }
+}
+
+void Connection::Close() {
+    if (State() != adStateOpen) raise(err::AdoObjectClosed, kConnectionSource);
+    transactionLevel_ = 0;
+    backend_->close();
+}
+
+std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, long* recordsAffected, int) {
+    requireOpen();
+    traceStatement(commandText);
+    ExecResult result;
+    try {
+        result = backend_->execute(commandText, {}, commandTimeout_);
+    } catch (const ProviderError& e) {
+        fail(e);
+    }
+    if (recordsAffected) *recordsAffected = result.recordsAffected;
+    if (!result.diagnostics.isEmpty()) errors_.Replace(result.diagnostics);
+    if (result.failed) failItems(result.diagnostics);
+    auto rs = std::make_shared<Recordset>();
+    rs->attach(shared_from_this(), commandText, std::move(result.results), adOpenForwardOnly, adLockReadOnly);
+    return rs;
+}
+
+ExecResult Connection::ExecuteWithParams(const QString& commandText, const QVector<Variant>& params) {
+    requireOpen();
+    traceStatement(commandText);
+    ExecResult result;
+    try {
+        result = backend_->execute(commandText, params, commandTimeout_);
+    } catch (const ProviderError& e) {
+        fail(e);
+    }
+    if (!result.diagnostics.isEmpty()) errors_.Replace(result.diagnostics);
+    if (result.failed) failItems(result.diagnostics);
+    return result;
+}
+
+ExecResult Connection::runForRecordset(const QString& source) {
+    requireOpen();
+    traceStatement(source);
+    ExecResult result;
+    try {
+        result = backend_->execute(source, {}, commandTimeout_);
+    } catch (const ProviderError& e) {
+        fail(e);
+    }
+    if (!result.diagnostics.isEmpty()) errors_.Replace(result.diagnostics);
+    if (result.failed) failItems(result.diagnostics);
+    return result;
+}
+
+long Connection::BeginTrans() {
+    requireOpen();
+    traceStatement(QStringLiteral("BEGIN TRANSACTION"));
+    try {
+        backend_->beginTrans(isolationLevel_);
+    } catch (const ProviderError& e) {
+        fail(e);
+    }
+    return ++transactionLevel_;
+}
+
+void Connection::CommitTrans() {
+    requireOpen();
+    traceStatement(QStringLiteral("COMMIT TRANSACTION"));
+    try {
+        backend_->commitTrans();
+    } catch (const ProviderError& e) {
+        fail(e);
+    }
+    if (transactionLevel_ > 0) --transactionLevel_;
+}
+
+void Connection::RollbackTrans() {
+    requireOpen();
+    traceStatement(QStringLiteral("ROLLBACK TRANSACTION"));
+    try {
+        backend_->rollbackTrans();
+    } catch (const ProviderError& e) {
+        fail(e);
+    }
+    if (transactionLevel_ > 0) --transactionLevel_;
+}
+
+std::shared_ptr<Recordset> Connection::OpenSchema(int queryType, const QVector<Variant>& restrictions) {
+    requireOpen();
+    ResultSet set;
+    try {
+        set = backend_->openSchema(queryType, restrictions);
+    } catch (const ProviderError& e) {
+        fail(e);
+    }
+    std::vector<ResultSet> results;
+    results.push_back(std::move(set));
+    auto rs = std::make_shared<Recordset>();
+    rs->attach(shared_from_this(), QString(), std::move(results), adOpenStatic, adLockReadOnly);
+    return rs;
+}
+
+QString Connection::DefaultDatabase() const {
+    if (State() != adStateOpen) return QString();
+    return backend_->defaultDatabase();
+}
+
+void Connection::setDefaultDatabase(const QString& name) {
+    requireOpen();
+    try {
+        backend_->setDefaultDatabase(name);
+    } catch (const ProviderError& e) {
+        fail(e);
+    }
+}
+
+QString Connection::Provider() const {
+    return backend_ ? backend_->providerName() : QString();
+}
+
+}  // namespace plat

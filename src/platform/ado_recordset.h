@@ -1,0 +1,95 @@
+#pragma once
+// ADO's Recordset: opened on a statement through a connection, read row by
+// row. Rows are fetched when the recordset opens (a client cursor), so BOF,
+// EOF, RecordCount and moving in every direction behave alike whatever the
+// cursor type; updatable lock types write back through the connection.
+
+#include "platform/ado_enums.h"
+#include "platform/ado_field.h"
+#include "platform/connection_backend.h"
+#include "platform/variant.h"
+
+#include <QString>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+namespace plat {
+
+class Connection;
+
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Opens on a statement. Raises 3705 when already open, 3709 when the
+    // connection is missing or closed, and the provider's error (with the
+    // connection's error list filled) when the statement fails.
+    void Open(const QString& source, std::shared_ptr<Connection> activeConnection,
+              int cursorType = adOpenForwardOnly, int lockType = adLockReadOnly, int options = adCmdUnspecified);
+    void Close();  // raises 3704 when closed
+    int State() const { return open_ ? adStateOpen : adStateClosed; }
+
+    // ADO's BOF and EOF (the C library owns the name EOF).
+    bool Bof() const;
+    bool Eof() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    long RecordCount() const;   // -1 for a forward-only cursor, as ADO gives it
+    long AbsolutePosition() const { return pos_ + 1; }
+
+    int FieldCount() const;
+    Field Fields(int index);          // raises 3265 outside the range
+    Field Fields(const QString& name);  // raises 3265 for an unknown name
+    int FieldIndex(const QString& name) const;  // -1 when absent (ignores case)
+
+    // Every row from the current one to the end, as rows of values
+    // (ADO's GetRows gives columns by rows; rows are handier here).
+    QVector<QVector<Variant>> GetRows();
+
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    int EditMode() const { return editMode_; }
+
+    // Moves to the next result set of a batch; false when there is none
+    // (the recordset is then closed).
+    bool NextRecordset();
+
+    int CursorType() const { return cursorType_; }
+    int LockType() const { return lockType_; }
+    const QString& Source() const { return source_; }
+    std::shared_ptr<Connection> ActiveConnection() const { return connection_; }
+
+    // Used by Connection::Execute and OpenSchema to hand over fetched rows.
+    void attach(std::shared_ptr<Connection> connection, const QString& source, std::vector<ResultSet> results,
+                int cursorType, int lockType);
+
+    // Field access for Field.
+    const ColumnInfo& column(int index) const;
+    Variant valueAt(int index) const;
+    void setValueAt(int index, const Variant& value);
+
+private:
+    void requireOpen() const;
+    void requireCurrentRow() const;
+    QString baseTable() const;
+
+    std::shared_ptr<Connection> connection_;
+    QString source_;
+    std::vector<ResultSet> results_;
+    std::size_t current_ = 0;
+    long pos_ = 0;   // index into rows; -1 is BOF, rows.size() is EOF
+    bool open_ = false;
+    int cursorType_ = adOpenForwardOnly;
+    int lockType_ = adLockReadOnly;
+    int editMode_ = adEditNone;
+    QVector<Variant> editBuffer_;
+    QVector<bool> editTouched_;
+};
+
+}  // namespace plat

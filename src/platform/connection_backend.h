@@ -1,0 +1,101 @@
+#pragma once
+// What a database engine must give the Connection and Recordset objects.
+// Backends: SQLite (embedded, linked directly) and unixODBC (servers).
+
+#include "platform/ado_errors.h"
+#include "platform/variant.h"
+
+#include <QString>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace plat {
+
+// A failure of the provider: every diagnostic it gave, first one first.
+class ProviderError : public std::runtime_error {
+public:
+    explicit ProviderError(QVector<ErrorItem> items);
+    const QVector<ErrorItem>& items() const { return items_; }
+
+private:
+    QVector<ErrorItem> items_;
+};
+
+struct ColumnInfo {
+    QString name;
+    int type = 200;          // ADO DataTypeEnum
+    long definedSize = 0;    // characters for texts, bytes otherwise
+    QString baseTable;       // table the column comes from, when the engine tells
+    QString baseColumn;
+    bool keyColumn = false;  // part of the base table's primary key
+    bool nullable = true;
+};
+
+struct ResultSet {
+    QVector<ColumnInfo> columns;
+    QVector<QVector<Variant>> rows;
+};
+
+struct ExecResult {
+    // Result sets in the order the statement(s) produced them (empty for
+    // statements that return no rows).
+    std::vector<ResultSet> results;
+    // Rows affected by the statement(s); -1 when the engine did not count.
+    long recordsAffected = -1;
+    // Diagnostics of statements that failed inside a batch that went on, and
+    // warnings. Non-empty errors with `failed` set make the Connection raise.
+    QVector<ErrorItem> diagnostics;
+    bool failed = false;
+};
+
+struct ConnectionSettings {
+    QString connectionString;  // as the caller gave it
+    int commandTimeout = 30;   // seconds, 0 = no limit
+    int isolationLevel = 4096;
+};
+
+class ConnectionBackend {
+public:
+    virtual ~ConnectionBackend() = default;
+
+    // Opens the engine. Throws ProviderError.
+    virtual void open(const ConnectionSettings& settings) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Runs a statement text (possibly a batch) with positional parameters
+    // ("?"). Throws ProviderError when the engine rejects it before running
+    // anything; a batch that goes on after a failing statement returns its
+    // diagnostics with `failed` set instead.
+    virtual ExecResult execute(const QString& sql, const QVector<Variant>& params, int timeoutSeconds) = 0;
+
+    virtual void beginTrans(int isolationLevel) = 0;
+    virtual void commitTrans() = 0;
+    virtual void rollbackTrans() = 0;
+
+    // adSchemaTables (20): columns TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
+    // adSchemaColumns (4): TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME,
+    // ORDINAL_POSITION, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE.
+    // Restrictions as ADO orders them (catalog, schema, table, ...); Empty = none.
+    virtual ResultSet openSchema(int schema, const QVector<Variant>& restrictions) = 0;
+
+    virtual void setDefaultDatabase(const QString& name) = 0;
+    virtual QString defaultDatabase() const = 0;
+
+    // Provider name for error sources ("SQLite", "Microsoft OLE DB Provider for ODBC Drivers").
+    virtual QString providerName() const = 0;
+};
+
+// Chooses the backend for a connection string: "Provider=SQLite" gives the
+// embedded engine; SQLOLEDB, OraOLEDB, the Jet providers and strings without
+// a provider (DSN=..., DRIVER=...) go to ODBC. Throws ProviderError for an
+// unknown provider.
+std::unique_ptr<ConnectionBackend> CreateBackend(const QString& connectionString);
+
+// Backend constructors (defined in their own files).
+std::unique_ptr<ConnectionBackend> MakeSqliteBackend();
+std::unique_ptr<ConnectionBackend> MakeOdbcBackend();
+
+}  // namespace plat
