@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything and runs the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRP_BUILD_TESTS=ON >/dev/null
+cmake --build build -j2
+cd build
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600
