@@ -41,4 +41,8 @@ QString CreateDesktopShortcut(const QString& shortcutName, const QString& target
 // The user's desktop folder (XDG_DESKTOP_DIR, else ~/Desktop).
 QString DesktopFolder();
 
+// A path as the system writes it ("\" between folders) in the platform's
+// form: every "\" becomes the platform's separator.
+QString LocalPath(const QString& path);
+
 }  // namespace plat::os
