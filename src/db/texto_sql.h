@@ -1,0 +1,56 @@
+#pragma once
+// Small text helpers shared by the database layer's files. Every search and
+// replacement of the layer ignores letter case.
+
+#include "platform/variant.h"
+
+#include <QString>
+#include <cmath>
+
+namespace db::texto {
+
+inline bool Contiene(const QString& text, const QString& what) {
+    return text.contains(what, Qt::CaseInsensitive);
+}
+
+inline bool Igual(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Every occurrence of `what` replaced, found regardless of letter case.
+inline QString Reemplaza(QString text, const QString& what, const QString& with) {
+    return text.replace(what, with, Qt::CaseInsensitive);
+}
+
+// Removes the "@Admin_" table-name placeholder.
+inline QString QuitaAdmin(const QString& text) {
+    return Reemplaza(text, QStringLiteral("@Admin_"), QString());
+}
+
+// A value placed between apostrophes: its apostrophes doubled.
+inline QString Comillas(const QString& value) {
+    QString s = value;
+    return s.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+// A number written as text the way the runtime writes it (no thousands
+// separators, "." for the decimals whatever the region).
+inline QString NumeroTexto(double d) {
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(static_cast<qint64>(d));
+    return QString::number(d, 'g', 15);
+}
+
+// An ADO type code held in a variant; -1 when it holds none (Empty, Null, or
+// a text that is not a number).
+inline int CodigoTipo(const plat::Variant& tipo) {
+    if (tipo.isEmpty() || tipo.isNull()) return -1;
+    if (tipo.type() == plat::Variant::Type::Text && !plat::IsNumeric(tipo.text())) return -1;
+    try {
+        return static_cast<int>(tipo.toDouble());
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace db::texto
