@@ -1,7 +1,242 @@
-// Not built yet: the translation rules arrive with their own change; until
-// then every text passes unchanged, which is what non-Oracle connections get.
+// Translation of SQL Server statement texts into Oracle's dialect. It is a
+// chain of textual rules, applied in a fixed order, each to the result of the
+// previous one; every search and replacement ignores letter case. Each rule
+// is one or a few passes over the text, so a translation costs time in
+// proportion to the length of the statement.
 #include "db/oracle_dialect.h"
 
+#include "platform/runtime_error.h"
+#include "platform/variant.h"
+
+#include <QHash>
+#include <QStringView>
+#include <QVector>
+
 namespace db {
-QString OracleDicc(const QString&, const QString& valor) { return valor; }
+
+namespace {
+
+constexpr Qt::CaseSensitivity kCi = Qt::CaseInsensitive;
+
+// Translation failures (a literal without its closing apostrophe, a TOP
+// without anything after its count) are the runtime's "invalid procedure
+// call or argument", as a string function given a negative length raises.
+[[noreturn]] void FallaTraduccion() {
+    plat::raise(plat::err::InvalidProcedureCall, QStringLiteral("ORACLE_Dicc"));
+}
+
+QStringView RecortaBlancos(QStringView v) {
+    qsizetype b = 0;
+    qsizetype e = v.size();
+    while (b < e && v[b] == u' ') ++b;
+    while (e > b && v[e - 1] == u' ') --e;
+    return v.mid(b, e - b);
+}
+
+// Blank-separated words, counted only as far as the caller needs to know
+// (a statement of one word or none is left alone).
+int CuentaPalabrasHasta(QStringView v, int tope) {
+    int palabras = 0;
+    bool enPalabra = false;
+    for (QChar c : v) {
+        if (c == u' ') {
+            enPalabra = false;
+        } else if (!enPalabra) {
+            enPalabra = true;
+            if (++palabras >= tope) break;
+        }
+    }
+    return palabras;
+}
+
+void Reemplaza(QString& texto, const QString& buscado, const QString& nuevo) {
+    texto.replace(buscado, nuevo, kCi);
+}
+
+// Rule 1: "TOP n" becomes a ROWNUM limit. Oracle numbers the rows before it
+// groups or sorts them, so a statement with a GROUP BY or ORDER BY tail is
+// wrapped and limited outside; without a tail the limit joins the WHERE.
+QString ReglaTop(const QString& texto) {
+    if (!texto.contains(QStringLiteral("top "), kCi)) return texto;
+    const QStringView v(texto);
+    const qsizetype t = v.indexOf(QStringLiteral("top"), 0, kCi);
+    const QStringView pre = v.left(t);
+    const QStringView resto = RecortaBlancos(v.mid(t + 3));
+    const qsizetype blanco = resto.indexOf(u' ');
+    if (blanco < 0) FallaTraduccion();
+    const QStringView n = resto.left(blanco);
+    const QStringView cuerpo = resto.mid(blanco + 1);
+
+    const bool conCola = v.indexOf(QStringLiteral(" GROUP BY "), 0, kCi) >= 0 ||
+                         v.indexOf(QStringLiteral("ORDER BY "), 0, kCi) >= 0;
+    QString r;
+    if (conCola) {
+        r.reserve(texto.size() + 40);
+        r += QStringLiteral("SELECT * FROM (");
+        r += pre;
+        r += cuerpo;
+        r += QStringLiteral(") WHERE ROWNUM <= ");
+        r += n;
+        return r;
+    }
+    const bool conWhere = v.indexOf(QStringLiteral(" WHERE "), 0, kCi) >= 0;
+    r.reserve(texto.size() + 30);
+    r += pre;
+    r += u' ';
+    r += cuerpo;
+    r += u' ';
+    r += conWhere ? QStringLiteral(" AND ROWNUM <= ") : QStringLiteral(" WHERE ROWNUM <= ");
+    r += n;
+    r += QStringLiteral("  ");
+    return r;
+}
+
+// Rule 2: LEN with up to four blanks before its parenthesis.
+void ReglaLen(QString& texto) {
+    static const QString kLen[] = {QStringLiteral(" LEN("), QStringLiteral(" LEN ("), QStringLiteral(" LEN  ("),
+                                   QStringLiteral(" LEN   ("), QStringLiteral(" LEN    (")};
+    static const QString kLength = QStringLiteral(" LENGTH(");
+    for (const QString& forma : kLen) Reemplaza(texto, forma, kLength);
+}
+
+// A date as the regional parser reads it: d/m/yyyy, d/m/yy (two-digit years
+// 00-29 are 20xx, 30-99 are 19xx), yyyy-m-d, with "/", "-" or "." between the
+// parts, an optional time h:mm[:ss] after a blank or "T", and blanks around.
+// The characters are checked first so that no other text reaches the parser.
+bool EsFecha(QStringView literal, QString& ddmmyyyy) {
+    if (literal.isEmpty() || literal.size() > 64) return false;
+    for (QChar c : literal) {
+        const char16_t u = c.unicode();
+        const bool permitido = (u >= u'0' && u <= u'9') || u == u'/' || u == u'-' || u == u'.' || u == u':' ||
+                               u == u'T' || u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\v' ||
+                               u == u'\f';
+        if (!permitido) return false;
+    }
+    const QDateTime fecha = plat::ParseDate(literal.toString());
+    if (!fecha.isValid()) return false;
+    ddmmyyyy = fecha.date().toString(QStringLiteral("dd/MM/yyyy"));
+    return ddmmyyyy.size() == 10;
+}
+
+// Rule 4: date literals become TO_DATE('DD/MM/YYYY','DD/MM/YYYY'). The
+// literals are the apostrophe pairs read from the start (an opening one and
+// the next one). Every occurrence of a date literal, quoted, is wrapped, in
+// one pass from left to right; literals the caller already wrapped come out
+// wrapped twice and are unwrapped afterwards.
+QString ReglaFechas(const QString& texto) {
+    QVector<qsizetype> apostrofos;
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        if (texto[i] == u'\'') apostrofos.push_back(i);
+    if (apostrofos.isEmpty()) return texto;
+    if (apostrofos.size() % 2 != 0) FallaTraduccion();
+
+    const QStringView v(texto);
+    auto literalEntre = [&](qsizetype k) {
+        return v.mid(apostrofos[k] + 1, apostrofos[k + 1] - apostrofos[k] - 1);
+    };
+
+    // Date literals of the pairs, by their text in lower case.
+    QHash<QString, QString> fechas;
+    for (qsizetype k = 0; k + 1 < apostrofos.size(); k += 2) {
+        const QStringView literal = literalEntre(k);
+        QString ddmmyyyy;
+        if (EsFecha(literal, ddmmyyyy)) {
+            const QString clave = literal.toString().toLower();
+            if (!fechas.contains(clave))
+                fechas.insert(clave, QStringLiteral("TO_DATE('") + ddmmyyyy + QStringLiteral("','DD/MM/YYYY')"));
+        }
+    }
+    if (fechas.isEmpty()) return texto;
+
+    QString r;
+    r.reserve(texto.size() + fechas.size() * 32);
+    qsizetype copiado = 0;
+    qsizetype k = 0;
+    while (k + 1 < apostrofos.size()) {
+        const QStringView literal = literalEntre(k);
+        const auto it = literal.size() <= 64 ? fechas.constFind(literal.toString().toLower()) : fechas.constEnd();
+        if (it != fechas.constEnd()) {
+            r += v.mid(copiado, apostrofos[k] - copiado);
+            r += it.value();
+            copiado = apostrofos[k + 1] + 1;
+            k += 2;
+        } else {
+            ++k;
+        }
+    }
+    r += v.mid(copiado);
+
+    static const QString kDoble = QStringLiteral("TO_DATE(TO_DATE(");
+    static const QString kSimple = QStringLiteral("TO_DATE(");
+    static const QString kColaDoble = QStringLiteral("'DD/MM/YYYY'),'DD/MM/YYYY')");
+    static const QString kColaSimple = QStringLiteral("'DD/MM/YYYY')");
+    while (r.contains(kDoble, kCi)) {
+        Reemplaza(r, kDoble, kSimple);
+        Reemplaza(r, kColaDoble, kColaSimple);
+    }
+    return r;
+}
+
+// Rule 7: comparisons with the empty text, from the first "WHERE " on.
+void ReglaVacios(QString& texto) {
+    const qsizetype p = texto.indexOf(QStringLiteral("WHERE "), 0, kCi);
+    if (p < 0) return;
+    QString cola = texto.mid(p);
+    Reemplaza(cola, QStringLiteral("= ''"), QStringLiteral(" IS NULL "));
+    Reemplaza(cola, QStringLiteral("=''"), QStringLiteral(" IS NULL "));
+    texto.truncate(p);
+    texto += cola;
+}
+
+// Rule 8: style 103 of a TO_CHAR (left by rule 6) becomes 'DD/MM/YYYY'. The
+// last "(" before each "103" is followed while scanning forward.
+QString ReglaEstilo103(const QString& texto) {
+    static const QString k103 = QStringLiteral("103");
+    static const QString kToChar = QStringLiteral("TO_CHAR(");
+    static const QString kFormato = QStringLiteral("'DD/MM/YYYY'");
+    const QStringView v(texto);
+    qsizetype q = v.indexOf(k103);
+    if (q < 0) return texto;
+    QString r;
+    r.reserve(texto.size() + 16);
+    qsizetype copiado = 0;
+    qsizetype explorado = 0;
+    qsizetype ultimoParentesis = -1;
+    while (q >= 0) {
+        for (; explorado <= q; ++explorado)
+            if (v[explorado] == u'(') ultimoParentesis = explorado;
+        if (ultimoParentesis >= 7 && v.mid(ultimoParentesis - 7, 8).compare(kToChar, kCi) == 0) {
+            r += v.mid(copiado, q - copiado);
+            r += kFormato;
+            copiado = q + 3;
+        }
+        q = v.indexOf(k103, q + 3);
+    }
+    r += v.mid(copiado);
+    return r;
+}
+
+}  // namespace
+
+QString OracleDicc(const QString& connectionString, const QString& valor) {
+    if (!connectionString.contains(QStringLiteral("ORACLE"), kCi)) return valor;
+    if (CuentaPalabrasHasta(valor, 2) < 2) {
+        if (valor.toUpper() == QStringLiteral("LEN")) return QStringLiteral("LENGTH");
+        return valor;
+    }
+
+    QString texto = ReglaTop(valor);                                                     // 1
+    ReglaLen(texto);                                                                     // 2
+    texto.replace(u'[', u'"').replace(u']', u'"');                                       // 3
+    texto = ReglaFechas(texto);                                                          // 4
+    Reemplaza(texto, QStringLiteral("Charindex"), QStringLiteral("InStr"));              // 5
+    Reemplaza(texto, QStringLiteral("CONVERT(NVARCHAR,"), QStringLiteral("TO_CHAR("));   // 6
+    Reemplaza(texto, QStringLiteral("CONVERT(INT,"), QStringLiteral("TO_NUMBER("));
+    ReglaVacios(texto);                                                                  // 7
+    texto = ReglaEstilo103(texto);                                                       // 8
+    Reemplaza(texto, QStringLiteral("SUBSTRING("), QStringLiteral("SUBSTR("));           // 9
+    Reemplaza(texto, QStringLiteral("ISNULL("), QStringLiteral("NVL("));                 // 10
+    return texto;
+}
+
 }  // namespace db
