@@ -1,0 +1,32 @@
+#include "global/formato_ventana.h"
+
+#include "global/global_values.h"
+#include "platform/os_services.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QToolBar>
+#include <QWidget>
+
+namespace global {
+
+void FormatoVentana(QWidget* ventana) {
+    if (!ventana) return;
+    try {
+        QIcon icono(QStringLiteral(":/ICONTESSERA"));
+        if (icono.isNull() && QFile::exists(QStringLiteral("tessera.ico"))) icono = QIcon(QStringLiteral("tessera.ico"));
+        if (!icono.isNull()) ventana->setWindowIcon(icono);
+    } catch (...) {
+    }
+    if (ventana->objectName().compare(QLatin1String("FRMMDI"), Qt::CaseInsensitive) == 0) return;
+    for (const char* nombre : {"Quenil1", "TBarRep1", "Util0011"}) {
+        QWidget* barra = ventana->findChild<QWidget*>(QLatin1String(nombre));
+        if (!barra) continue;
+        barra->setProperty("StyleBar", gFlatToolbars);
+        if (auto* tb = qobject_cast<QToolBar*>(barra))
+            tb->setStyleSheet(gFlatToolbars != 0 ? QStringLiteral("QToolBar { border: none; }") : QString());
+    }
+    plat::os::DoEvents();
+}
+
+}  // namespace global

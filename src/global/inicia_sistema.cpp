@@ -1,0 +1,210 @@
+#include "global/inicia_sistema.h"
+
+#include "db/db_dll.h"
+#include "global/ajustes.h"
+#include "global/configuracion.h"
+#include "global/global_values.h"
+#include "global/lanzamiento.h"
+#include "global/lookup_hooks.h"
+#include "global/parametros_inicio.h"
+#include "global/verifica_acceso.h"
+#include "platform/ado_enums.h"
+#include "platform/os_services.h"
+#include "platform/step_runner.h"
+#include "platform/utility_library.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace global {
+
+using plat::UtilityLibrary;
+
+namespace {
+const QString kArchivoIni = QStringLiteral("ZI000re.INI");
+}  // namespace
+
+bool EsServidorEmbebido(const QString& servidor) {
+    return servidor.trimmed().compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0;
+}
+
+QString ArchivoEstadisticasEmbebido(const QString& archivoPrincipal) {
+    const QFileInfo principal(RutaLocal(archivoPrincipal));
+    QString nombre = QString::fromLatin1(kBaseEstadisticas);
+    if (!principal.suffix().isEmpty()) nombre += QStringLiteral(".") + principal.suffix();
+    return principal.dir().filePath(nombre);
+}
+
+QString LineaDeComandos() {
+    QStringList argumentos = QCoreApplication::arguments();
+    if (!argumentos.isEmpty()) argumentos.removeFirst();
+    return argumentos.join(u' ');
+}
+
+void AbreEstadisticas() {
+    db::DB_Dll& base = db::DB();
+    db::DB_Dll& est = gDBEstadisticas();
+    const QString nombreBase = QString::fromLatin1(kBaseEstadisticas);
+    plat::RunSteps({
+        [&] { gTimeOut = 360; },
+        [&] {
+            if (est.gCnn()->State() != plat::adStateClosed) est.gCnn()->Close();
+        },
+        [&] {
+            est.gProveedor = base.pSQLOLEDB();
+            est.gServidor = base.gServidor;
+            est.gDBName = EsServidorEmbebido(base.gServidor) ? ArchivoEstadisticasEmbebido(base.gDBName) : nombreBase;
+            est.gUsuario = LoginEstadisticas();
+            est.gUserPassWord = PasswordEstadisticas();
+        },
+        [&] { est.OpenServerADODB(false, plat::adUseClient, QString(), true, false); },
+        [&] {
+            // A single file has no database to choose.
+            if (est.gOpenFlag && !EsServidorEmbebido(est.gServidor)) est.gCnn()->setDefaultDatabase(nombreBase);
+        },
+        [&] {
+            if (!est.gOpenFlag) return;
+            gTimeOut = static_cast<qint16>(UtilityLibrary::ValorEntero(CfgTS(QStringLiteral("TimeOut"))));
+            if (gTimeOut == 0)
+                GrabaCfgTS(QStringLiteral("TimeOut"), plat::Variant(0), QString(), false, QStringLiteral("BaseDeDatos"),
+                           true);
+        },
+        [&] {
+            if (gTimeOut == 0) gTimeOut = 360;
+        },
+    });
+}
+
+void IniciaSistema(bool permiteIni, const QString& parametros, QString& cadenaConexion, long cursorLocation) {
+    db::DB_Dll& base = db::DB();
+    QString carpeta;
+    QString cadena;
+    QString equipo;
+    QString usuarioSistema;
+    bool yaAbierta = false;
+    ParametrosInicio valores;
+    const QString rutaConsultas = QStringLiteral("consultas.tsd");
+
+    auto enBaseAbierta = [&](plat::Step paso) -> plat::Step {
+        return [&yaAbierta, paso = std::move(paso)] {
+            if (!yaAbierta) paso();
+        };
+    };
+    auto conNombreBase = [&](plat::Step paso) -> plat::Step {
+        return [&base, paso = std::move(paso)] {
+            if (!base.gDBName.isEmpty()) paso();
+        };
+    };
+
+    plat::RunSteps(
+        {
+            // 1. Application folder and help file.
+            [&] {
+                carpeta = UtilityLibrary::AgregaBarra(plat::os::ProgramFolder());
+                gRutaAplicacion = carpeta;
+                gArchivoAyuda = carpeta + RutaLocal(QStringLiteral("htmlhelp\\koruvalmax.chm"));
+            },
+            // 2. Colours.
+            [&] {
+                gColorLetra = 0;
+                gColorFondo = 0xFFFFFF;
+            },
+            // 3. The parameter string.
+            [&] { cadena = !parametros.isEmpty() ? parametros : LineaDeComandos(); },
+            [&] {
+                equipo = UtilityLibrary::NombreEquipo().toUpper();
+                usuarioSistema = UtilityLibrary::NombreUsuarioSistema().toUpper();
+            },
+            // 4. INI fallback.
+            [&] {
+                if (!cadena.trimmed().isEmpty() || !permiteIni) return;
+                const QString seccion = equipo + QStringLiteral("|") + usuarioSistema + QStringLiteral("BaseDeDatos");
+                auto lee = [&](const char* clave, const QString& porDefecto) {
+                    return UtilityLibrary::LeeIni(kArchivoIni, seccion, QLatin1String(clave), porDefecto);
+                };
+                const QString servidor = lee("Servidor", QString());
+                const QString dbName = lee("DbName", QString());
+                const QString usuario = UtilityLibrary::DecodificaTexto(
+                    lee("Usuario", UtilityLibrary::CodificaTexto(LoginIniPorDefecto())));
+                const QString password = UtilityLibrary::DecodificaTexto(
+                    lee("UserPassWord", UtilityLibrary::CodificaTexto(PasswordIniPorDefecto())));
+                auto sinBarras = [](const QString& t) { return UtilityLibrary::ReemplazaTexto(t, QStringLiteral("|")); };
+                cadena = CadenaDesdeIni(sinBarras(servidor), sinBarras(dbName), sinBarras(usuario), sinBarras(password));
+            },
+            // 5. The workstation's section.
+            [&] {
+                gSeccionPuesto = equipo + QStringLiteral("|") + usuarioSistema;
+                if (gSeccionPuesto.trimmed().size() > 50) gSeccionPuesto = gSeccionPuesto.left(50);
+            },
+            // 6. Toolbar style.
+            [&] {
+                gFlatToolbars = UtilityLibrary::ValorNumerico(
+                    UtilityLibrary::LeeIni(kArchivoIni, gSeccionPuesto, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+            },
+            // 7. A connection already open keeps its values.
+            [&] { yaAbierta = base.gOpenFlag; },
+            // 8. The keys of the parameter string.
+            enBaseAbierta([&] {
+                valores = LeeParametrosInicio(cadena);
+                gParametroAdicional = valores.parametroAdicional;
+                gMenu = valores.menu;
+                gUsuarioLogeado = valores.usuarioLogeado;
+                gCaja = valores.caja;
+            }),
+            // 9. Oracle server.
+            enBaseAbierta([&] {
+                if (!valores.servidor.startsWith(u'#')) return;
+                valores.servidor.remove(0, 1);
+                if (cadenaConexion.isEmpty())
+                    cadenaConexion = CadenaOracle(valores.dbName, valores.usuario, valores.password);
+            }),
+            // 10. Connect (asking through the access dialog when server or login are missing).
+            enBaseAbierta([&] {
+                base.gUsuario = valores.usuario;
+                base.gDBName = valores.dbName;
+                base.gUserPassWord = valores.password;
+                base.gServidor = NormalizaServidor(valores.servidor);
+            }),
+            enBaseAbierta([&] {
+                const bool pide = valores.servidor.trimmed().isEmpty() || valores.usuario.trimmed().isEmpty();
+                base.OpenServerADODB(pide, cursorLocation, cadenaConexion, true, true);
+            }),
+            // 11. Nothing opened: the program ends.
+            enBaseAbierta([&] {
+                if (base.gOpenFlag) return;
+                db::DB_Dll::SalirDelPrograma();
+                throw plat::EndProcedure{};
+            }),
+            enBaseAbierta([&] { AbreEstadisticas(); }),
+            enBaseAbierta([&] { gUsuarioLogeado = base.gUsuario; }),
+            enBaseAbierta([&] { base.gCnn()->setCommandTimeout(gTimeOut); }),
+            enBaseAbierta([&] { base.gCnn()->setIsolationLevel(plat::adXactReadUncommitted); }),
+            // 12. Values that need the database name.
+            conNombreBase([&] {
+                gCadenaODBC = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario +
+                              QStringLiteral("; PWD=") + base.gUserPassWord;
+            }),
+            conNombreBase([&] { gUtilidades().RutaAplicacion = carpeta; }),
+            conNombreBase([&] {
+                if (!EsServidorEmbebido(base.gServidor)) base.gCnn()->setDefaultDatabase(base.gDBName);
+            }),
+            conNombreBase([&] {
+                const QString ruta = UtilityLibrary::AgregaBarra(plat::os::ProgramFolder()) + rutaConsultas;
+                LookupEngine().SetConnection(base.gConnString, true, ruta);
+                if (!ExisteArchivo(ruta)) LookupEngine().GeneraConsultas(ruta);
+            }),
+            conNombreBase([&] {
+                if (!EsServidorEmbebido(base.gServidor)) base.gCnn()->setDefaultDatabase(base.gDBName);
+            }),
+            conNombreBase([&] { CargaCfgSistema(carpeta); }),
+            // 13. Access audit.
+            [&] { VerificaAcceso(QString()); },
+        },
+        // An invalid argument is passed over; any other failure ends the start-up silently.
+        [](const plat::RuntimeError& e) {
+            return e.Number() == plat::err::InvalidProcedureCall ? plat::AnswerContinue : 0;
+        });
+}
+
+}  // namespace global

@@ -1,0 +1,78 @@
+#include "global/lanzamiento.h"
+
+#include "db/db_dll.h"
+#include "global/aviso_operador.h"
+#include "global/global_values.h"
+#include "platform/dialog_service.h"
+#include "platform/os_services.h"
+#include "platform/step_runner.h"
+#include "platform/utility_library.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace global {
+
+QString ParametrosLanzamiento(const QString& servidor, const QString& dbName, const QString& usuario,
+                              const QString& password, const QString& parametroAdicional,
+                              const QString& usuarioLogeado, const QString& caja) {
+    return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + dbName +
+           QStringLiteral("; @usuario=") + usuario + QStringLiteral("; @Password=") + password +
+           QStringLiteral("; @ParametroAdicional=") + parametroAdicional +
+           QStringLiteral("; ombu@ ; @UsuarioLogeado = ") + usuarioLogeado + QStringLiteral("; @Caja=") + caja +
+           QStringLiteral(";");
+}
+
+ComandoMenu ArmaComandoMenu(const QString& proceso, const QString& parametros, const QString& carpeta) {
+    ComandoMenu c;
+    c.parametros = parametros;
+    if (proceso.contains(u'\\')) c.programa = proceso.mid(6);
+    else if (proceso.contains(QLatin1String("SHELL"), Qt::CaseInsensitive)) c.programa = carpeta + proceso.mid(6);
+    else c.programa = carpeta + proceso;
+    return c;
+}
+
+QString RutaLocal(const QString& ruta) {
+    if (QDir::separator() == u'\\') return ruta;
+    QString r = ruta;
+    r.replace(u'\\', u'/');
+    return r;
+}
+
+void MenuExes(const QString& proceso, const QString& parametroAdicional, qint64& resultado) {
+    db::DB_Dll& base = db::DB();
+    ComandoMenu comando;
+    resultado = 0;
+    plat::RunSteps(
+        {
+            [&] {
+                comando = ArmaComandoMenu(
+                    proceso,
+                    ParametrosLanzamiento(base.gServidor, base.gDBName, base.gUsuario, base.gUserPassWord,
+                                          parametroAdicional, gUsuarioLogeado, gCaja),
+                    plat::UtilityLibrary::AgregaBarra(plat::os::ProgramFolder()));
+            },
+            [&] {
+                // Program and parameter string go apart: no shell reads the text.
+                resultado = plat::os::StartProgram(RutaLocal(comando.programa.trimmed()), {comando.parametros});
+            },
+            [&] {
+                if (resultado == 0)
+                    plat::Dialogs().MsgBox(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"),
+                                           plat::mb::Critical, QStringLiteral("Atención"));
+            },
+        },
+        [](const plat::RuntimeError& e) { return AvisoOperador(e, 18, QStringLiteral("MenuExes")); });
+}
+
+bool ExisteArchivo(const QString& ruta) {
+    QString limpia = ruta;
+    limpia.remove(u'"');
+    if (limpia.isEmpty()) return false;
+    QFile archivo(RutaLocal(limpia));
+    if (!archivo.open(QIODevice::ReadOnly)) return false;
+    archivo.close();
+    return true;
+}
+
+}  // namespace global
