@@ -1,11 +1,13 @@
 #include "platform/step_runner.h"
 
 #include <exception>
+#include <optional>
 
 namespace plat {
 
 bool RunSteps(const std::vector<Step>& steps, const StepHandler& handler) {
     for (std::size_t i = 0; i < steps.size();) {
+        std::optional<RuntimeError> failure;
         try {
             steps[i]();
             ++i;
@@ -13,19 +15,23 @@ bool RunSteps(const std::vector<Step>& steps, const StepHandler& handler) {
         } catch (const EndProcedure&) {
             return true;
         } catch (const RuntimeError& e) {
-            if (!handler) { ++i; continue; }
-            const int answer = handler(e);
-            if (answer == AnswerRetry) continue;
-            if (answer == AnswerContinue) { ++i; continue; }
-            return false;
+            failure = e;
         } catch (const std::exception& e) {
-            const RuntimeError failure(err::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
-            if (!handler) { ++i; continue; }
-            const int answer = handler(failure);
-            if (answer == AnswerRetry) continue;
-            if (answer == AnswerContinue) { ++i; continue; }
-            return false;
+            failure.emplace(err::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            failure.emplace(err::InvalidProcedureCall, standardDescription(err::InvalidProcedureCall));
         }
+        if (!handler) {
+            ++i;
+            continue;
+        }
+        const int answer = handler(*failure);
+        if (answer == AnswerRetry) continue;
+        if (answer == AnswerContinue) {
+            ++i;
+            continue;
+        }
+        return false;
     }
     return true;
 }

@@ -99,6 +99,7 @@ double Variant::toDouble() const {
             alt.replace(QLatin1Char(','), QLatin1Char('.'));
             d = alt.toDouble(&ok);
         }
+        if (ok && !std::isfinite(d)) ok = false;  // "inf", "nan" and overflows are no numbers
         if (!ok) {
             if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return -1;
             if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return 0;
@@ -111,9 +112,13 @@ double Variant::toDouble() const {
     case Type::Currency: return static_cast<double>(int_) / 10000.0;
     case Type::Boolean: return int_ ? -1 : 0;
     case Type::Date: {
-        // Days since 30/12/1899, as the runtime counts dates.
-        const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-        return static_cast<double>(epoch.msecsTo(date_)) / 86400000.0;
+        // Days since 30/12/1899, as the runtime counts dates: counted on the
+        // calendar, so time zones and daylight saving do not enter. Before
+        // the epoch the time of day still adds to the (negative) day number
+        // in magnitude: -1.25 is 29/12/1899 06:00.
+        const qint64 days = QDate(1899, 12, 30).daysTo(date_.date());
+        const double fraction = date_.time().msecsSinceStartOfDay() / 86400000.0;
+        return days < 0 ? days - fraction : days + fraction;
     }
     }
     return 0;
@@ -153,8 +158,15 @@ QDateTime Variant::toDate() const {
     case Type::Empty: return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     default: {
         const double days = toDouble();
-        const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-        return epoch.addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)));
+        if (!std::isfinite(days) || std::fabs(days) > 3e6) raise(err::Overflow);
+        const double whole = std::trunc(days);
+        qint64 msecs = std::llround(std::fabs(days - whole) * 86400000.0);
+        qint64 day = static_cast<qint64>(whole);
+        if (msecs >= 86400000) {  // rounding reached the next day
+            msecs -= 86400000;
+            day += days < 0 ? -1 : 1;
+        }
+        return QDateTime(QDate(1899, 12, 30).addDays(day), QTime::fromMSecsSinceStartOfDay(int(msecs)));
     }
     }
 }
@@ -231,7 +243,7 @@ double Val(const QString& text) {
                 const bool isDigit = base == 16 ? QStringLiteral("0123456789abcdefABCDEF").contains(text[i])
                                                 : (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('7'));
                 if (!isDigit) break;
-                v = v * base + digit;
+                if (v < (qint64(1) << 58)) v = v * base + digit;  // more digits cannot fit: keep the value
                 ++i;
             }
             return static_cast<double>(v);
