@@ -6,6 +6,7 @@
 #include "db/oracle_dialect.h"
 
 #include "platform/runtime_error.h"
+#include "platform/utility_library.h"
 #include "platform/variant.h"
 
 #include <QHash>
@@ -31,22 +32,6 @@ QStringView RecortaBlancos(QStringView v) {
     while (b < e && v[b] == u' ') ++b;
     while (e > b && v[e - 1] == u' ') --e;
     return v.mid(b, e - b);
-}
-
-// Blank-separated words, counted only as far as the caller needs to know
-// (a statement of one word or none is left alone).
-int CuentaPalabrasHasta(QStringView v, int tope) {
-    int palabras = 0;
-    bool enPalabra = false;
-    for (QChar c : v) {
-        if (c == u' ') {
-            enPalabra = false;
-        } else if (!enPalabra) {
-            enPalabra = true;
-            if (++palabras >= tope) break;
-        }
-    }
-    return palabras;
 }
 
 void Reemplaza(QString& texto, const QString& buscado, const QString& nuevo) {
@@ -220,7 +205,7 @@ QString ReglaEstilo103(const QString& texto) {
 
 QString OracleDicc(const QString& connectionString, const QString& valor) {
     if (!connectionString.contains(QStringLiteral("ORACLE"), kCi)) return valor;
-    if (CuentaPalabrasHasta(valor, 2) < 2) {
+    if (plat::UtilityLibrary::CuentaPalabras(valor) < 2) {
         if (valor.toUpper() == QStringLiteral("LEN")) return QStringLiteral("LENGTH");
         return valor;
     }

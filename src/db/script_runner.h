@@ -4,6 +4,8 @@
 // into the connection's own, translation and filtering of the rest.
 
 #include <QString>
+#include <QStringView>
+#include <functional>
 
 namespace plat { class Connection; }
 
@@ -18,5 +20,17 @@ QString EjecutaScript(plat::Connection& cnn, const QString& connectionString, QS
 
 // "" when the statement is one Oracle cannot run (SET NOCOUNT, IF NOT EXIST), else x.
 QString FiltraSentencia(const QString& x);
+
+// The script's text made uniform: SET NOCOUNT lines and GO separators
+// removed, carriage returns turned into blanks, transaction commands written
+// as SET TRANSACTION, COMMIT and ROLLBACK.
+void NormalizaScript(QString& sentencia);
+
+// Cuts a normalised script into its statements, each one starting at a
+// statement keyword found anywhere in the text, and hands each, trimmed of
+// blanks, to `sentenciaLista` in order. Text before the first keyword is
+// skipped. `sentencia` keeps what was not consumed: "" after the last
+// statement, or the text from the statement whose handling raised.
+void RecorreScript(QString& sentencia, const std::function<void(QStringView)>& sentenciaLista);
 
 }  // namespace db
