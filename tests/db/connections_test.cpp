@@ -1,0 +1,157 @@
+#include "db/db_dll.h"
+#include "db_test_support.h"
+
+#include "platform/os_services.h"
+#include "platform/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+using dbtest::ParametrosGuionados;
+
+namespace {
+
+// A connection string whose provider does not exist: opening it fails at
+// once and leaves the provider's error in the connection's error list.
+const QString kSinProveedor = QStringLiteral("Provider=Ninguno;Data Source=x");
+
+class Connections : public ::testing::Test {
+protected:
+    db::DB_Dll& capa = db::DB();
+    plat::ScriptedDialogs dialogs;
+    void SetUp() override { dbtest::Reinicia(capa); }
+    void TearDown() override { dbtest::Reinicia(capa); }
+};
+
+}  // namespace
+
+TEST_F(Connections, BuiltConnectionStrings) {
+    struct Case {
+        QString servidor, dbName, usuario, password, extended, esperado;
+    };
+    const Case cases[] = {
+        {"SRV01\\INST", "GESTION", "sa", "clave", "",
+         "PROVIDER=SQLOLEDB;Server=SRV01\\INST;Database =GESTION;UId=sa;Pwd=clave;"},
+        {"SRV01", "GESTION", "sa", "", "Application Name=Caja;",
+         "PROVIDER=SQLOLEDB;Server=SRV01;Database =GESTION;UId=sa;Pwd=;Application Name=Caja;"},
+        // Oracle: the server is not part of the string, nor gExtended.
+        {"#SRV01", "GESTION", "sa", "clave", "X=1;",
+         "Provider=OraOLEDB.Oracle.1;Data Source=GESTION;User Id=sa;Password=clave;"},
+        {"ORA#1", "GESTION", "sa", "clave", "", "Provider=OraOLEDB.Oracle.1;Data Source=GESTION;User Id=sa;Password=clave;"},
+        // The embedded database.
+        {"sqlite", "/srv/caja/suite.db", "CAJERO", "ignorada", "X=1;", "Provider=SQLite;Data Source=/srv/caja/suite.db;User Id=CAJERO;"},
+        {" SQLite ", "suite.db", "CAJERO", "", "", "Provider=SQLite;Data Source=suite.db;User Id=CAJERO;"},
+        // Values that would change other keys are quoted.
+        {"SRV01", "GESTION", "sa", "a;Database=otra", "",
+         "PROVIDER=SQLOLEDB;Server=SRV01;Database =GESTION;UId=sa;Pwd=\"a;Database=otra\";"},
+        {"SRV01", "GESTION", "sa", "di\"jo", "", "PROVIDER=SQLOLEDB;Server=SRV01;Database =GESTION;UId=sa;Pwd='di\"jo';"},
+        {"#SRV01", "GESTION", "o'neil", "x", "", "Provider=OraOLEDB.Oracle.1;Data Source=GESTION;User Id=\"o'neil\";Password=x;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.esperado.toStdString());
+        capa.gServidor = c.servidor;
+        capa.gDBName = c.dbName;
+        capa.gUsuario = c.usuario;
+        capa.gUserPassWord = c.password;
+        capa.gExtended = c.extended;
+        capa.gProveedor = "OraOLEDB.Oracle.1";  // the SQL Server string names its provider whatever this holds
+        capa.ArmarCadenaConexion();
+        EXPECT_EQ(capa.gConnString, c.esperado);
+    }
+}
+
+TEST_F(Connections, ProviderNames) {
+    EXPECT_EQ(capa.pSQLOLEDB(), "SQLOLEDB");
+    EXPECT_EQ(capa.pJETOLEDB40(), "Microsoft.Jet.OLEDB.4.0");
+    EXPECT_EQ(capa.pJETOLEDB35(), "Microsoft.Jet.OLEDB.3.51");
+}
+
+TEST_F(Connections, CancellingTheAccessDialogTouchesNoConnection) {
+    ParametrosGuionados parametros;
+    parametros.cancela();
+    capa.gServidor = "SRV01";
+    capa.gDBName = "GESTION";
+    capa.gUsuario = "sa";
+    capa.gUserPassWord = "clave";
+    capa.OpenServerADODB(true, 3, kSinProveedor);
+    EXPECT_FALSE(capa.gOpenFlag);
+    EXPECT_EQ(capa.gProveedor, "SQLOLEDB");
+    EXPECT_TRUE(capa.gCnn()->ConnectionString().isEmpty());  // never opened
+    EXPECT_TRUE(dialogs.prompts().empty());
+    ASSERT_EQ(parametros.prellenados.size(), 1u);
+    const auto& p = parametros.prellenados[0];
+    EXPECT_EQ(p.servidor, "SRV01");
+    EXPECT_EQ(p.dbName, "GESTION");
+    EXPECT_EQ(p.usuario, "sa");
+    EXPECT_EQ(p.password, "clave");
+    EXPECT_EQ(p.plataforma, db::PlataformaSQLServer);
+}
+
+TEST_F(Connections, NoAccessDialogInstalledCountsAsCancelled) {
+    capa.OpenServerADODB(true);
+    EXPECT_FALSE(capa.gOpenFlag);
+}
+
+TEST_F(Connections, AGivenConnectionStringIsOpenedAsItIs) {
+    capa.gServidor = "SRV01";
+    capa.OpenServerADODB(false, 3, kSinProveedor, true, false);
+    EXPECT_EQ(capa.gConnString, kSinProveedor);
+    EXPECT_EQ(capa.gCnn()->ConnectionString(), kSinProveedor);
+    EXPECT_EQ(capa.gCnn()->CursorLocation(), 3);
+    EXPECT_FALSE(capa.gOpenFlag);
+    EXPECT_TRUE(dialogs.prompts().empty());  // MuestraError false: no message
+}
+
+TEST_F(Connections, AskingRebuildsTheStringFromTheDialog) {
+    ParametrosGuionados parametros;
+    parametros.acepta({"ORA1", "GESTION", "sa", "clave", db::PlataformaOracle});
+    capa.OpenServerADODB(true, 3, kSinProveedor, true, false);
+    EXPECT_EQ(capa.gServidor, "#ORA1");
+    EXPECT_EQ(capa.gProveedor, "OraOLEDB.Oracle.1");
+    EXPECT_EQ(capa.gConnString, "Provider=OraOLEDB.Oracle.1;Data Source=GESTION;User Id=sa;Password=clave;");
+
+    // Oracle again for a server that already has its mark; then SQL Server.
+    parametros.acepta({"#ORA1", "GESTION", "sa", "clave", db::PlataformaOracle});
+    capa.OpenServerADODB(true, 3, QString(), true, false);
+    EXPECT_EQ(capa.gServidor, "#ORA1");
+    parametros.acepta({"SRV01", "GESTION", "sa", "clave", db::PlataformaSQLServer});
+    capa.OpenServerADODB(true, 3, QString(), true, false);
+    EXPECT_EQ(capa.gProveedor, "SQLOLEDB");
+    EXPECT_EQ(capa.gConnString, "PROVIDER=SQLOLEDB;Server=SRV01;Database =GESTION;UId=sa;Pwd=clave;");
+}
+
+TEST_F(Connections, ConnectionErrorMessageAndNo) {
+    capa.gServidor = "SRV01";
+    capa.gUsuario = "sa";
+    dialogs.answerMessage(plat::mb::No);
+    capa.OpenServerADODB(false, 3, kSinProveedor);
+    EXPECT_FALSE(capa.gOpenFlag);
+    ASSERT_EQ(dialogs.prompts().size(), 1u);
+    const plat::Prompt& p = dialogs.prompts()[0];
+    EXPECT_EQ(p.title, " Error de Conexion a Base de Datos");
+    EXPECT_EQ(p.style, plat::mb::YesNo + plat::mb::Critical);
+
+    ASSERT_GT(capa.gCnn()->errors().Count(), 0);
+    const plat::ErrorItem& e = capa.gCnn()->errors().Item(0);
+    const QString esperado =
+        " Estado de Sql: " + e.SQLState + "\rNumero de Error: " + QString::number(e.Number) +
+        "\rDescripcion: " + e.Description + "\rCodigo Nativo: " + QString::number(e.NativeError) +
+        "\r\r\nNombre de Proceso: " + plat::os::ExecutableName() +
+        "\r\r\n\r\n1. Verifique el Usuario, contraseña y base de datos\r\n"
+        "2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, por ejemplo : "
+        "SRV01\\KORUVAL\r\n3. Verifique si el inicio de sesion para el usuario sa existe\r\n\r\n\r\n"
+        " - Desea Intentarlo Nuevamente??? ";
+    EXPECT_EQ(p.text, esperado);
+    EXPECT_EQ(e.Number, 3706);
+}
+
+TEST_F(Connections, YesAsksForTheParametersAgain) {
+    ParametrosGuionados parametros;
+    parametros.cancela();
+    capa.gServidor = "SRV01";
+    dialogs.answerMessage(plat::mb::Yes);
+    capa.OpenServerADODB(false, 3, kSinProveedor);
+    EXPECT_EQ(parametros.prellenados.size(), 1u);
+    EXPECT_EQ(capa.gCnn()->errors().Count(), 0);  // cleared before asking
+    EXPECT_FALSE(capa.gOpenFlag);
+    EXPECT_EQ(dialogs.prompts().size(), 1u);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Helpers for the database layer's tests: a clean layer, a scripted access
+// dialog, a recorded program exit and the statements sent to a connection.
+
+#include "db/db_dll.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace dbtest {
+
+// Puts a layer back to a new instance's state (the shared instance lives
+// for the whole test program).
+inline void Reinicia(db::DB_Dll& d) {
+    d.gOpenFlag = false;
+    d.gIgnoraPassWord = plat::Variant();
+    d.glrcs.reset();
+    d.gCursorLocation = plat::Variant();
+    d.gProveedor.clear();
+    d.gDsn.clear();
+    d.gServidor.clear();
+    d.gDBName.clear();
+    d.gUsuario.clear();
+    d.gEsAdmin = false;
+    d.gUserPassWord.clear();
+    d.gConnString.clear();
+    d.gExtended.clear();
+    d.gLogErr.clear();
+    d.ParametrosSQL = false;
+    d.gTSTimeOut = 0;
+    d.gCnn() = std::make_shared<plat::Connection>();
+}
+
+// The access dialog with scripted answers. Each answer may change the
+// prefilled values and returns whether the user accepted; with no answer
+// left the dialog is cancelled.
+class ParametrosGuionados : public db::ParametrosConexion {
+public:
+    struct Valores {
+        QString servidor, dbName, usuario, password;
+        int plataforma = 0;
+    };
+    using Respuesta = std::function<bool(Valores&)>;
+
+    ParametrosGuionados() { db::DB_Dll::SetParametrosConexion(this); }
+    ~ParametrosGuionados() override { db::DB_Dll::SetParametrosConexion(nullptr); }
+
+    ParametrosGuionados& responde(Respuesta r) {
+        respuestas_.push_back(std::move(r));
+        return *this;
+    }
+    ParametrosGuionados& acepta(const Valores& v) {
+        return responde([v](Valores& actual) {
+            actual = v;
+            return true;
+        });
+    }
+    ParametrosGuionados& cancela() {
+        return responde([](Valores&) { return false; });
+    }
+
+    bool PedirParametros(QString& servidor, QString& dbName, QString& usuario, QString& password,
+                         int& plataforma) override {
+        Valores v{servidor, dbName, usuario, password, plataforma};
+        prellenados.push_back(v);
+        if (respuestas_.empty()) return false;
+        Respuesta r = std::move(respuestas_.front());
+        respuestas_.erase(respuestas_.begin());
+        if (!r(v)) return false;
+        servidor = v.servidor;
+        dbName = v.dbName;
+        usuario = v.usuario;
+        password = v.password;
+        plataforma = v.plataforma;
+        return true;
+    }
+
+    std::vector<Valores> prellenados;  // what the dialog was shown with, per call
+
+private:
+    std::vector<Respuesta> respuestas_;
+};
+
+// Records the program exit instead of ending the test program.
+class SalidaRegistrada {
+public:
+    SalidaRegistrada() {
+        db::DB_Dll::SetSalidaPrograma([this] { ++veces; });
+    }
+    ~SalidaRegistrada() { db::DB_Dll::SetSalidaPrograma(nullptr); }
+    int veces = 0;
+};
+
+// Every statement text reaching a connection.
+inline std::shared_ptr<QStringList> RegistraSentencias(plat::Connection& cnn) {
+    auto sentencias = std::make_shared<QStringList>();
+    cnn.setStatementSink([sentencias](const QString& s) { sentencias->push_back(s); });
+    return sentencias;
+}
+
+}  // namespace dbtest
