@@ -1,2 +1,107 @@
-// ado-sql: not built yet.
-int main() { return 1; }
+// ado-sql CONNECTION_STRING
+//
+// Runs the SQL read from standard input through the program's own database
+// layer (plat::Connection), one connection for the whole input. Batches are
+// separated by lines holding only GO. For each batch it prints every result
+// as a header line of field names and one line per row (tab-separated, NULL
+// for database nulls, texts as stored), then "records affected: N"; when a
+// batch fails it prints every entry of the error list as
+// "error: NUMBER NATIVE SQLSTATE DESCRIPTION". A missing SQLite database
+// file is created, as the sqlite3 console does. The exit code is 1 when any
+// batch failed or the connection could not be opened, 2 for a wrong call.
+
+#include "platform/ado_connection.h"
+#include "platform/ado_recordset.h"
+#include "platform/connection_string.h"
+#include "platform/runtime_error.h"
+#include "platform/sqlserver_dialect.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+void write(const QString& line) {
+    const QByteArray utf8 = line.toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+QString cell(const plat::Variant& v) {
+    using T = plat::Variant::Type;
+    switch (v.type()) {
+    case T::Null: return QStringLiteral("NULL");
+    case T::Boolean: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case T::Date: return v.toDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default: return v.toString();
+    }
+}
+
+void printErrors(const plat::Connection& connection, const plat::RuntimeError& raised) {
+    const auto& items = connection.errors().items();
+    if (items.isEmpty()) {
+        write(QStringLiteral("error: %1 0  %2").arg(raised.Number()).arg(raised.Description()));
+        return;
+    }
+    for (const plat::ErrorItem& e : items)
+        write(QStringLiteral("error: %1 %2 %3 %4").arg(e.Number).arg(e.NativeError).arg(e.SQLState, e.Description));
+}
+
+void printResults(plat::Recordset& rs) {
+    while (rs.State() == plat::adStateOpen) {
+        QStringList header;
+        for (int i = 0; i < rs.FieldCount(); ++i) header << rs.Fields(i).Name();
+        write(header.join(QLatin1Char('\t')));
+        while (!rs.Eof()) {
+            QStringList row;
+            for (int i = 0; i < rs.FieldCount(); ++i) row << cell(rs.Fields(i).Value());
+            write(row.join(QLatin1Char('\t')));
+            rs.MoveNext();
+        }
+        rs.NextRecordset();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ado-sql CONNECTION_STRING < statements.sql\n");
+        return 2;
+    }
+    QString connectionString = QString::fromLocal8Bit(argv[1]);
+    const plat::ConnectionString parsed = plat::ConnectionString::parse(connectionString);
+    if (parsed.value(QStringLiteral("Provider")).trimmed().compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0 &&
+        !parsed.contains(QStringLiteral("Mode"))) {
+        if (!connectionString.trimmed().endsWith(QLatin1Char(';'))) connectionString += QLatin1Char(';');
+        connectionString += QStringLiteral("Mode=Create;");
+    }
+    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+
+    auto connection = std::make_shared<plat::Connection>();
+    try {
+        connection->Open(connectionString);
+    } catch (const plat::RuntimeError& e) {
+        printErrors(*connection, e);
+        std::fflush(stdout);
+        return 1;
+    }
+    bool failed = false;
+    for (const QString& batch : plat::sqlserver::SplitScriptOnGo(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size())))) {
+        long affected = -1;
+        try {
+            auto rs = connection->Execute(batch, &affected);
+            printResults(*rs);
+            write(QStringLiteral("records affected: %1").arg(affected));
+        } catch (const plat::RuntimeError& e) {
+            failed = true;
+            printErrors(*connection, e);
+        }
+    }
+    std::fflush(stdout);
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,857 @@
+#include "platform/sqlserver_dialect.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace plat::sqlserver {
+
+namespace {
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#');
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+           c == QLatin1Char('$');
+}
+
+Token make(Token::Kind kind, const QString& text) {
+    Token t;
+    t.kind = kind;
+    t.text = text;
+    return t;
+}
+
+const Token kBlank = make(Token::Space, QStringLiteral(" "));
+
+QString upperWord(const Token& t) {
+    return t.kind == Token::Word ? t.text.toUpper() : QString();
+}
+
+// Name of a Word or [quoted] / "quoted" name without its quotes.
+QString bareName(const Token& t) {
+    if (t.kind == Token::QuotedName && t.text.size() >= 2) {
+        QString inner = t.text.mid(1, t.text.size() - 2);
+        if (t.text.front() == QLatin1Char('[')) inner.replace(QLatin1String("]]"), QLatin1String("]"));
+        else inner.replace(QString(2, t.text.front()), QString(t.text.front()));
+        return inner;
+    }
+    return t.text;
+}
+
+bool isName(const Token& t) {
+    return t.kind == Token::Word || t.kind == Token::QuotedName;
+}
+
+int nextSignificant(const QVector<Token>& toks, int from) {
+    for (int i = from; i < toks.size(); ++i)
+        if (toks[i].significant()) return i;
+    return -1;
+}
+
+int previousSignificant(const QVector<Token>& toks, int from) {
+    for (int i = from; i >= 0; --i)
+        if (toks[i].significant()) return i;
+    return -1;
+}
+
+// Index of the ")" that closes the "(" at `open`, or -1.
+int matchingParen(const QVector<Token>& toks, int open) {
+    int depth = 0;
+    for (int i = open; i < toks.size(); ++i) {
+        if (toks[i].isPunct('(')) ++depth;
+        else if (toks[i].isPunct(')') && --depth == 0) return i;
+    }
+    return -1;
+}
+
+// Replaces toks[from..to] (inclusive) by `with`.
+void replaceRange(QVector<Token>& toks, int from, int to, const QVector<Token>& with) {
+    toks.remove(from, to - from + 1);
+    for (int k = 0; k < with.size(); ++k) toks.insert(from + k, with[k]);
+}
+
+QString quoteLiteral(const QString& text) {
+    QString body = text;
+    body.replace(QLatin1String("'"), QLatin1String("''"));
+    return QLatin1Char('\'') + body + QLatin1Char('\'');
+}
+
+}  // namespace
+
+bool Token::is(const char* word) const {
+    return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// ---------------------------------------------------------------- tokens
+
+QVector<Token> Tokenize(const QString& s) {
+    QVector<Token> out;
+    const int n = s.size();
+    int i = 0;
+    auto at = [&](int k) { return k < n ? s[k] : QChar(); };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            int j = i;
+            while (j < n && s[j].isSpace()) ++j;
+            out << make(Token::Space, s.mid(i, j - i));
+            i = j;
+        } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
+            int j = i;
+            while (j < n && s[j] != QLatin1Char('\n')) ++j;
+            out << kBlank;
+            i = j;
+        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
+            const int end = s.indexOf(QLatin1String("*/"), i + 2);
+            out << kBlank;
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('\'') ||
+                   ((c == QLatin1Char('N') || c == QLatin1Char('n')) && at(i + 1) == QLatin1Char('\'') &&
+                    (out.isEmpty() || out.back().kind != Token::Word))) {
+            // N'...' is a Unicode literal on the server; every text is Unicode here.
+            const int start = c == QLatin1Char('\'') ? i : i + 1;
+            int j = start + 1;
+            while (j < n) {
+                if (s[j] == QLatin1Char('\'')) {
+                    if (at(j + 1) == QLatin1Char('\'')) { j += 2; continue; }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            QString text = s.mid(start, j - start);
+            if (j >= n && (text.size() < 2 || !text.endsWith(QLatin1Char('\'')))) text += QLatin1Char('\'');
+            out << make(Token::String, text);
+            i = j;
+        } else if (c == QLatin1Char('[') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = i + 1;
+            while (j < n) {
+                if (s[j] == close) {
+                    if (at(j + 1) == close) { j += 2; continue; }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            out << make(Token::QuotedName, s.mid(i, j - i));
+            i = j;
+        } else if (c == QLatin1Char('#') && at(i + 1).isDigit()) {
+            // Access date literal #dd/mm/yyyy [hh:mm[:ss]]#
+            int j = i + 1;
+            while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('/') || s[j] == QLatin1Char('-') ||
+                             s[j] == QLatin1Char(':') || s[j] == QLatin1Char(' ') || s[j] == QLatin1Char('.')))
+                ++j;
+            if (j < n && s[j] == QLatin1Char('#')) {
+                out << make(Token::DateLiteral, s.mid(i, j + 1 - i));
+                i = j + 1;
+            } else {
+                int k = i + 1;
+                while (k < n && isWordChar(s[k])) ++k;
+                out << make(Token::Word, s.mid(i, k - i));
+                i = k;
+            }
+        } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
+            int j = i;
+            while (j < n && s[j].isDigit()) ++j;
+            if (j < n && s[j] == QLatin1Char('.')) {
+                ++j;
+                while (j < n && s[j].isDigit()) ++j;
+            }
+            if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))) {
+                int k = j + 1;
+                if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-'))) ++k;
+                if (k < n && s[k].isDigit()) {
+                    while (k < n && s[k].isDigit()) ++k;
+                    j = k;
+                }
+            }
+            out << make(Token::Number, s.mid(i, j - i));
+            i = j;
+        } else if (isWordStart(c)) {
+            int j = i + 1;
+            while (j < n && isWordChar(s[j])) ++j;
+            out << make(Token::Word, s.mid(i, j - i));
+            i = j;
+        } else {
+            static const QStringList pairs = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+                                              QStringLiteral("!="), QStringLiteral("||"), QStringLiteral("==")};
+            const QString two = s.mid(i, 2);
+            if (pairs.contains(two)) {
+                out << make(Token::Punct, two);
+                i += 2;
+            } else {
+                out << make(Token::Punct, QString(c));
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+QString Join(const QVector<Token>& tokens) {
+    QString out;
+    for (const Token& t : tokens) out += t.text;
+    return out;
+}
+
+// ---------------------------------------------------------------- batches
+
+namespace {
+
+const QSet<QString>& statementKeywords() {
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"),  QStringLiteral("INSERT"),   QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),
+        QStringLiteral("CREATE"),  QStringLiteral("DROP"),     QStringLiteral("ALTER"),   QStringLiteral("BEGIN"),
+        QStringLiteral("COMMIT"),  QStringLiteral("ROLLBACK"), QStringLiteral("SET"),     QStringLiteral("IF"),
+        QStringLiteral("GRANT"),   QStringLiteral("TRUNCATE"), QStringLiteral("DECLARE"), QStringLiteral("EXEC"),
+        QStringLiteral("EXECUTE"), QStringLiteral("PRINT"),    QStringLiteral("USE"),     QStringLiteral("SAVE")};
+    return words;
+}
+
+struct SplitState {
+    QVector<Token> current;
+    QString first, second, previous;
+    bool sawValues = false;
+    bool sawSourceSelect = false;
+    bool sawSet = false;
+
+    bool empty() const {
+        for (const Token& t : current)
+            if (t.significant()) return false;
+        return true;
+    }
+    void reset() {
+        current.clear();
+        first.clear();
+        second.clear();
+        previous.clear();
+        sawValues = sawSourceSelect = sawSet = false;
+    }
+};
+
+// Whether the keyword `kw` ends the statement being collected and starts a
+// new one. Updates the state for keywords that belong to the statement.
+bool startsNewStatement(const QString& kw, SplitState& st) {
+    if (st.empty()) return false;
+    static const QSet<QString> bodies = {QStringLiteral("VIEW"), QStringLiteral("TRIGGER"),
+                                         QStringLiteral("PROCEDURE"), QStringLiteral("PROC"),
+                                         QStringLiteral("FUNCTION")};
+    if (st.first == QLatin1String("CREATE") && bodies.contains(st.second)) return false;
+    const QString& prev = st.previous;
+    static const QSet<QString> dmlQualifiers = {QStringLiteral("ON"), QStringLiteral("FOR"), QStringLiteral("OF"),
+                                                QStringLiteral("INSTEAD"), QStringLiteral("AFTER"),
+                                                QStringLiteral("BEFORE")};
+    if (kw == QLatin1String("SELECT")) {
+        static const QSet<QString> setOps = {QStringLiteral("UNION"), QStringLiteral("ALL"),
+                                             QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT")};
+        if (setOps.contains(prev)) return false;
+        if (st.first == QLatin1String("INSERT") && !st.sawValues && !st.sawSourceSelect) {
+            st.sawSourceSelect = true;
+            return false;
+        }
+        return true;
+    }
+    if (kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE"))
+        return !dmlQualifiers.contains(prev);
+    if (kw == QLatin1String("SET")) {
+        if (st.first == QLatin1String("UPDATE") && !st.sawSet) {
+            st.sawSet = true;
+            return false;
+        }
+        if (st.first == QLatin1String("CREATE") || st.first == QLatin1String("ALTER")) return false;
+        return true;
+    }
+    if (kw == QLatin1String("DROP")) return st.first != QLatin1String("ALTER");
+    if (kw == QLatin1String("IF")) {
+        static const QSet<QString> objects = {QStringLiteral("TABLE"), QStringLiteral("VIEW"),
+                                              QStringLiteral("INDEX"), QStringLiteral("TRIGGER")};
+        return !objects.contains(prev);
+    }
+    return true;
+}
+
+}  // namespace
+
+QVector<QVector<Token>> SplitBatch(const QString& batch) {
+    const QVector<Token> toks = Tokenize(batch);
+    QVector<QVector<Token>> statements;
+    SplitState st;
+    int depth = 0;
+    auto finish = [&] {
+        if (!st.empty()) statements << st.current;
+        st.reset();
+    };
+    for (const Token& t : toks) {
+        if (depth == 0 && t.isPunct(';')) {
+            finish();
+            continue;
+        }
+        if (t.isPunct('(')) ++depth;
+        if (t.isPunct(')') && depth > 0) --depth;
+        if (depth == 0 && t.kind == Token::Word) {
+            const QString kw = t.text.toUpper();
+            if (statementKeywords().contains(kw) && st.previous != QLatin1String(".") &&
+                startsNewStatement(kw, st))
+                finish();
+        }
+        if (t.kind == Token::Word) {
+            const QString w = t.text.toUpper();
+            if (st.first.isEmpty()) st.first = w;
+            else if (st.second.isEmpty()) st.second = w;
+            if (w == QLatin1String("VALUES")) st.sawValues = true;
+            st.previous = w;
+        } else if (t.significant()) {
+            if (st.first.isEmpty()) st.first = t.text;
+            st.previous = t.text;
+        }
+        if (st.empty() && !t.significant()) continue;  // no leading blanks
+        st.current << t;
+    }
+    finish();
+    return statements;
+}
+
+QStringList SplitBatchText(const QString& batch) {
+    QStringList out;
+    for (const auto& s : SplitBatch(batch)) out << Join(s).trimmed();
+    return out;
+}
+
+QStringList SplitScriptOnGo(const QString& script) {
+    static const QRegularExpression go(QStringLiteral(R"re(^\s*go\s*$)re"), QRegularExpression::CaseInsensitiveOption);
+    QStringList batches;
+    QString current;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString& rawLine : lines) {
+        QString line = rawLine;
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (go.match(line).hasMatch()) {
+            if (!current.trimmed().isEmpty()) batches << current;
+            current.clear();
+            continue;
+        }
+        current += line + QLatin1Char('\n');
+    }
+    if (!current.trimmed().isEmpty()) batches << current;
+    return batches;
+}
+
+// ---------------------------------------------------------------- types
+
+DeclaredType ParseDeclaredType(const QString& declared) {
+    DeclaredType t;
+    const QString text = declared.trimmed().toLower();
+    const int open = text.indexOf(QLatin1Char('('));
+    t.name = (open < 0 ? text : text.left(open)).simplified();
+    if (open >= 0) {
+        const int close = text.indexOf(QLatin1Char(')'), open);
+        const QStringList parts = text.mid(open + 1, (close < 0 ? text.size() : close) - open - 1).split(QLatin1Char(','));
+        const QString sizeText = parts.value(0).trimmed();
+        if (sizeText == QLatin1String("max")) t.size = -1;
+        else t.size = sizeText.toLong();
+        if (parts.size() > 1) t.scale = parts[1].trimmed().toInt();
+    }
+    return t;
+}
+
+bool IsTextType(const QString& n) {
+    static const QSet<QString> names = {QStringLiteral("char"),     QStringLiteral("varchar"),
+                                        QStringLiteral("nchar"),    QStringLiteral("nvarchar"),
+                                        QStringLiteral("text"),     QStringLiteral("ntext"),
+                                        QStringLiteral("sysname"),  QStringLiteral("character"),
+                                        QStringLiteral("national character varying")};
+    return names.contains(n);
+}
+
+bool IsDateType(const QString& n) {
+    static const QSet<QString> names = {QStringLiteral("datetime"), QStringLiteral("smalldatetime"),
+                                        QStringLiteral("date"), QStringLiteral("datetime2"),
+                                        QStringLiteral("timestamp without time zone")};
+    return names.contains(n);
+}
+
+// ---------------------------------------------------------------- rewriting
+
+namespace {
+
+const QSet<QString>& tableHints() {
+    static const QSet<QString> hints = {
+        QStringLiteral("NOLOCK"),      QStringLiteral("READUNCOMMITTED"), QStringLiteral("READCOMMITTED"),
+        QStringLiteral("REPEATABLEREAD"), QStringLiteral("SERIALIZABLE"), QStringLiteral("HOLDLOCK"),
+        QStringLiteral("UPDLOCK"),     QStringLiteral("XLOCK"),           QStringLiteral("ROWLOCK"),
+        QStringLiteral("PAGLOCK"),     QStringLiteral("TABLOCK"),         QStringLiteral("TABLOCKX"),
+        QStringLiteral("NOWAIT"),      QStringLiteral("READPAST"),        QStringLiteral("READCOMMITTEDLOCK"),
+        QStringLiteral("NOEXPAND"),    QStringLiteral("FASTFIRSTROW")};
+    return hints;
+}
+
+// "WITH (NOLOCK)", "with(nolock)", "WITH (NOLOCK, READPAST)" and the old
+// "(NOLOCK)" after a table name: locking is the engine's business here.
+void removeTableHints(QVector<Token>& toks) {
+    for (int i = 0; i < toks.size(); ++i) {
+        if (!toks[i].isPunct('(')) continue;
+        int j = nextSignificant(toks, i + 1);
+        bool any = false, ok = true;
+        while (j >= 0 && !toks[j].isPunct(')')) {
+            if (toks[j].kind == Token::Word && tableHints().contains(toks[j].text.toUpper())) any = true;
+            else if (!toks[j].isPunct(',')) { ok = false; break; }
+            j = nextSignificant(toks, j + 1);
+        }
+        if (!ok || !any || j < 0) continue;
+        const int p = previousSignificant(toks, i - 1);
+        int from = i;
+        if (p >= 0 && toks[p].is("WITH")) from = p;
+        else if (p < 0 || !isName(toks[p])) continue;
+        replaceRange(toks, from, j, {kBlank});
+        i = from;
+    }
+}
+
+// Owner prefixes: "dbo.T" and "[dbo].[T]" give T; "DB.dbo.T" gives T when
+// DB is this database and "DB.T" (an attached database) otherwise.
+void removeOwner(QVector<Token>& toks, const QString& database) {
+    for (int i = 0; i + 2 < toks.size(); ++i) {
+        const bool owner = isName(toks[i]) && bareName(toks[i]).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
+        const bool emptyOwner = toks[i].isPunct('.') && i > 0 && isName(toks[i - 1]);
+        if (owner && toks[i + 1].isPunct('.') && isName(toks[i + 2])) {
+            int from = i;
+            if (i >= 2 && toks[i - 1].isPunct('.') && isName(toks[i - 2]) && !database.isEmpty() &&
+                bareName(toks[i - 2]).compare(database, Qt::CaseInsensitive) == 0)
+                from = i - 2;
+            toks.remove(from, i + 2 - from);
+            i = from;
+        } else if (emptyOwner && toks[i + 1].isPunct('.') && isName(toks[i + 2])) {
+            // DB..T
+            if (!database.isEmpty() && bareName(toks[i - 1]).compare(database, Qt::CaseInsensitive) == 0) {
+                toks.remove(i - 1, 3);
+                i = std::max(0, i - 2);
+            } else {
+                toks.remove(i + 1);
+            }
+        }
+    }
+}
+
+// #dd/mm/yyyy [hh:mm[:ss]]# in the day-month-year order the system writes
+// dates in; "yyyy-mm-dd" is read as such.
+void rewriteDateLiterals(QVector<Token>& toks) {
+    static const QRegularExpression dmy(
+        QStringLiteral(R"re(^#\s*(\d{1,2})[/\-.](\d{1,2})[/\-.](\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*#$)re"));
+    static const QRegularExpression ymd(
+        QStringLiteral(R"re(^#\s*(\d{4})[/\-.](\d{1,2})[/\-.](\d{1,2})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*#$)re"));
+    for (Token& t : toks) {
+        if (t.kind != Token::DateLiteral) continue;
+        int d = 0, m = 0, y = 0;
+        QRegularExpressionMatch mt = ymd.match(t.text);
+        if (mt.hasMatch()) {
+            y = mt.captured(1).toInt(), m = mt.captured(2).toInt(), d = mt.captured(3).toInt();
+        } else {
+            mt = dmy.match(t.text);
+            if (!mt.hasMatch()) continue;
+            d = mt.captured(1).toInt(), m = mt.captured(2).toInt(), y = mt.captured(3).toInt();
+            if (mt.captured(3).size() == 2) y += y < 50 ? 2000 : 1900;
+        }
+        const QDate date(y, m, d);
+        const QTime time(mt.captured(4).toInt(), mt.captured(5).toInt(), mt.captured(6).toInt());
+        if (!date.isValid() || !time.isValid()) continue;
+        t.kind = Token::String;
+        t.text = quoteLiteral(QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+}
+
+// Text literals compare as the columns do: without regard to case and to
+// trailing blanks. Column aliases written as literals stay as they are.
+void collateLiterals(QVector<Token>& toks) {
+    const QString collate = QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
+    for (int i = 0; i < toks.size(); ++i) {
+        if (toks[i].kind != Token::String) continue;
+        const int p = previousSignificant(toks, i - 1);
+        if (p >= 0 && (toks[p].is("AS") || toks[p].is("ESCAPE"))) continue;
+        const int n = nextSignificant(toks, i + 1);
+        if (n >= 0 && toks[n].is("COLLATE")) continue;
+        toks.insert(i + 1, make(Token::Space, collate));
+        ++i;
+    }
+}
+
+void rewriteFunctions(QVector<Token>& toks) {
+    for (int i = 0; i < toks.size(); ++i) {
+        if (toks[i].kind != Token::Word) continue;
+        const QString w = toks[i].text.toUpper();
+        const int open = nextSignificant(toks, i + 1);
+        const bool call = open >= 0 && toks[open].isPunct('(');
+        if (w == QLatin1String("ISNULL") && call) {
+            toks[i].text = QStringLiteral("IFNULL");  // ISNULL is an operator in SQLite
+        } else if (w == QLatin1String("GETDATE") && call) {
+            const int close = nextSignificant(toks, open + 1);
+            if (close >= 0 && toks[close].isPunct(')'))
+                replaceRange(toks, i, close, {make(Token::Word, QStringLiteral("(datetime('now','localtime'))"))});
+        } else if (w == QLatin1String("CURRENT_TIMESTAMP") && !call) {
+            toks[i] = make(Token::Word, QStringLiteral("(datetime('now','localtime'))"));
+        } else if (w == QLatin1String("CONVERT") && call) {
+            // CONVERT(type, value [, style]) -> sqlsrv_convert('type', value [, style])
+            int j = nextSignificant(toks, open + 1);
+            if (j < 0 || toks[j].kind != Token::Word) continue;
+            int end = j;
+            const int k = nextSignificant(toks, j + 1);
+            if (k >= 0 && toks[k].isPunct('(')) end = matchingParen(toks, k);
+            if (end < 0) continue;
+            const QString type = Join(toks.mid(j, end - j + 1)).simplified();
+            replaceRange(toks, j, end, {make(Token::String, quoteLiteral(type))});
+            toks[i].text = QStringLiteral("sqlsrv_convert");
+        } else if (w == QLatin1String("CAST") && call) {
+            // CAST(value AS type) -> sqlsrv_convert('type', value)
+            const int close = matchingParen(toks, open);
+            if (close < 0) continue;
+            int as = -1, depth = 0;
+            for (int k = open + 1; k < close; ++k) {
+                if (toks[k].isPunct('(')) ++depth;
+                else if (toks[k].isPunct(')')) --depth;
+                else if (depth == 0 && toks[k].is("AS")) as = k;
+            }
+            if (as < 0) continue;
+            const QString type = Join(toks.mid(as + 1, close - as - 1)).simplified();
+            QVector<Token> value = toks.mid(open + 1, as - open - 1);
+            QVector<Token> with = {make(Token::Word, QStringLiteral("sqlsrv_convert")), make(Token::Punct, QStringLiteral("(")),
+                                   make(Token::String, quoteLiteral(type)), make(Token::Punct, QStringLiteral(","))};
+            with += value;
+            with << make(Token::Punct, QStringLiteral(")"));
+            replaceRange(toks, i, close, with);
+        }
+    }
+}
+
+// SELECT [ALL|DISTINCT] TOP n [PERCENT] ... -> SELECT ... LIMIT n, at the end
+// of the query or subquery the SELECT belongs to. TOP 100 PERCENT is dropped.
+void rewriteTop(QVector<Token>& toks) {
+    struct Pending {
+        int depth;
+        QString count;
+    };
+    QVector<Pending> pending;
+    QVector<Token> out;
+    int depth = 0;
+    auto flush = [&](int level) {
+        for (int k = pending.size() - 1; k >= 0; --k) {
+            if (pending[k].depth != level) continue;
+            out << make(Token::Space, QStringLiteral(" LIMIT ") + pending[k].count + QLatin1Char(' '));
+            pending.remove(k);
+        }
+    };
+    for (int i = 0; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.isPunct('(')) {
+            ++depth;
+        } else if (t.isPunct(')')) {
+            flush(depth);
+            if (depth > 0) --depth;
+        }
+        out << t;
+        if (!t.is("SELECT")) continue;
+        int j = nextSignificant(toks, i + 1);
+        if (j >= 0 && (toks[j].is("DISTINCT") || toks[j].is("ALL"))) {
+            for (int k = i + 1; k <= j; ++k) out << toks[k];
+            i = j;
+            j = nextSignificant(toks, j + 1);
+        }
+        if (j < 0 || !toks[j].is("TOP")) continue;
+        int c = nextSignificant(toks, j + 1);
+        int last = c;
+        QString count;
+        if (c >= 0 && toks[c].kind == Token::Number) {
+            count = toks[c].text;
+        } else if (c >= 0 && toks[c].isPunct('(')) {
+            const int v = nextSignificant(toks, c + 1);
+            const int close = v >= 0 ? nextSignificant(toks, v + 1) : -1;
+            if (v < 0 || close < 0 || toks[v].kind != Token::Number || !toks[close].isPunct(')')) continue;
+            count = toks[v].text;
+            last = close;
+        } else {
+            continue;
+        }
+        const int after = nextSignificant(toks, last + 1);
+        if (after >= 0 && toks[after].is("PERCENT")) {
+            if (count.toDouble() != 100) continue;  // other percentages are left for the engine to refuse
+            last = after;
+            count.clear();
+        }
+        out << kBlank;
+        i = last;
+        if (!count.isEmpty()) {
+            for (int k = pending.size() - 1; k >= 0; --k)
+                if (pending[k].depth == depth) pending.remove(k);
+            pending.push_back({depth, count});
+        }
+    }
+    for (int level = depth; level >= 0; --level) flush(level);
+    toks = out;
+}
+
+void removeStorageClauses(QVector<Token>& toks) {
+    for (int i = 0; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.is("CLUSTERED") || t.is("NONCLUSTERED") || t.is("ROWGUIDCOL")) {
+            toks[i] = kBlank;
+        } else if (t.is("ON") || t.is("TEXTIMAGE_ON")) {
+            const int n = nextSignificant(toks, i + 1);
+            if (n >= 0 && isName(toks[n]) && bareName(toks[n]).compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0 &&
+                (toks[n].kind == Token::QuotedName || t.is("TEXTIMAGE_ON") || nextSignificant(toks, n + 1) < 0 ||
+                 toks[nextSignificant(toks, n + 1)].isPunct(';')))
+                replaceRange(toks, i, n, {kBlank});
+        } else if (t.is("WITH")) {
+            // index options: WITH (PAD_INDEX = OFF, ...)
+            const int open = nextSignificant(toks, i + 1);
+            if (open < 0 || !toks[open].isPunct('(')) continue;
+            const int close = matchingParen(toks, open);
+            bool hasAssignment = false;
+            for (int k = open; k < close; ++k) hasAssignment = hasAssignment || toks[k].isPunct('=');
+            if (close > 0 && hasAssignment) replaceRange(toks, i, close, {kBlank});
+        }
+    }
+}
+
+struct ColumnRewrite {
+    QVector<Token> tokens;
+    bool isDate = false;
+};
+
+// One column definition of CREATE TABLE / ALTER TABLE ADD: text columns get
+// the collation and, when sized, a CHECK on the length (trailing blanks do
+// not count, as the server cuts them silently); IDENTITY becomes SQLite's
+// INTEGER PRIMARY KEY AUTOINCREMENT.
+ColumnRewrite rewriteColumn(const QVector<Token>& def) {
+    ColumnRewrite r;
+    const int nameAt = nextSignificant(def, 0);
+    if (nameAt < 0) return r;
+    const int typeAt = nextSignificant(def, nameAt + 1);
+    if (typeAt < 0 || def[typeAt].kind != Token::Word || def[typeAt].is("AS")) {
+        r.tokens = def;
+        return r;
+    }
+    int typeEnd = typeAt;
+    const int open = nextSignificant(def, typeAt + 1);
+    if (open >= 0 && def[open].isPunct('(')) {
+        const int close = matchingParen(def, open);
+        if (close > 0) typeEnd = close;
+    }
+    const QString typeText = Join(def.mid(typeAt, typeEnd - typeAt + 1)).simplified();
+    const DeclaredType type = ParseDeclaredType(typeText);
+    const QString columnName = def[nameAt].text;
+
+    QVector<Token> rest;
+    bool identity = false;
+    for (int i = typeEnd + 1; i < def.size(); ++i) {
+        const Token& t = def[i];
+        if (t.is("IDENTITY")) {
+            identity = true;
+            const int o = nextSignificant(def, i + 1);
+            if (o >= 0 && def[o].isPunct('(')) i = matchingParen(def, o);
+            continue;
+        }
+        if (t.is("COLLATE")) {
+            const int nm = nextSignificant(def, i + 1);
+            if (nm >= 0) i = nm;
+            continue;
+        }
+        if (t.is("CLUSTERED") || t.is("NONCLUSTERED") || t.is("ROWGUIDCOL")) continue;
+        rest << t;
+        if (t.is("KEY") && identity) {
+            const int dir = nextSignificant(def, i + 1);
+            if (dir >= 0 && (def[dir].is("ASC") || def[dir].is("DESC"))) {
+                for (int k = i + 1; k <= dir; ++k) rest << def[k];
+                i = dir;
+            }
+            rest << make(Token::Space, QStringLiteral(" AUTOINCREMENT"));
+        }
+    }
+    r.tokens = def.mid(0, typeAt);
+    if (identity) {
+        r.tokens << make(Token::Word, QStringLiteral("INTEGER"));
+    } else {
+        r.tokens << make(Token::Word, typeText);
+    }
+    if (IsTextType(type.name)) {
+        r.tokens << make(Token::Space, QStringLiteral(" COLLATE ") + QLatin1String(kCollation));
+        if (type.size > 0)
+            r.tokens << make(Token::Space, QStringLiteral(" CONSTRAINT %1 CHECK (length(rtrim(%2,' ')) <= %3)")
+                                               .arg(QLatin1String(kLengthCheckName), columnName)
+                                               .arg(type.size));
+    }
+    r.isDate = IsDateType(type.name);
+    r.tokens += rest;
+    return r;
+}
+
+bool isTableConstraint(const QVector<Token>& def) {
+    const int first = nextSignificant(def, 0);
+    if (first < 0) return true;
+    const Token& t = def[first];
+    return t.is("CONSTRAINT") || t.is("PRIMARY") || t.is("UNIQUE") || t.is("FOREIGN") || t.is("CHECK") ||
+           t.is("INDEX");
+}
+
+// CREATE TABLE name ( col, col, constraint ) with each column rewritten.
+void rewriteCreateTable(QVector<Token>& toks, QString& table) {
+    const int kw = nextSignificant(toks, nextSignificant(toks, 0) + 1);  // TABLE
+    int nameAt = nextSignificant(toks, kw + 1);
+    // IF NOT EXISTS
+    while (nameAt >= 0 && (toks[nameAt].is("IF") || toks[nameAt].is("NOT") || toks[nameAt].is("EXISTS")))
+        nameAt = nextSignificant(toks, nameAt + 1);
+    int open = nameAt;
+    while (open >= 0 && open < toks.size() && !toks[open].isPunct('(')) {
+        if (isName(toks[open])) table = bareName(toks[open]);
+        ++open;
+    }
+    if (open < 0 || open >= toks.size()) return;
+    const int close = matchingParen(toks, open);
+    if (close < 0) return;
+    QVector<Token> body;
+    QVector<Token> item;
+    int depth = 0;
+    auto emit = [&] {
+        if (isTableConstraint(item)) body += item;
+        else body += rewriteColumn(item).tokens;
+        item.clear();
+    };
+    for (int i = open + 1; i < close; ++i) {
+        const Token& t = toks[i];
+        if (t.isPunct('(')) ++depth;
+        if (t.isPunct(')')) --depth;
+        if (depth == 0 && t.isPunct(',')) {
+            emit();
+            body << t;
+            continue;
+        }
+        item << t;
+    }
+    emit();
+    replaceRange(toks, open + 1, close - 1, body);
+}
+
+// ALTER TABLE name ADD [COLUMN] col type ... -> ALTER TABLE name ADD COLUMN col ...
+void rewriteAlterTable(QVector<Token>& toks, QString& table) {
+    const int kw = nextSignificant(toks, nextSignificant(toks, 0) + 1);  // TABLE
+    const int nameAt = nextSignificant(toks, kw + 1);
+    if (nameAt < 0) return;
+    table = bareName(toks[nameAt]);
+    const int add = nextSignificant(toks, nameAt + 1);
+    if (add < 0 || !toks[add].is("ADD")) return;
+    int col = nextSignificant(toks, add + 1);
+    if (col < 0 || toks[col].is("CONSTRAINT") || toks[col].is("PRIMARY") || toks[col].is("FOREIGN") ||
+        toks[col].is("UNIQUE") || toks[col].is("CHECK"))
+        return;
+    if (toks[col].is("COLUMN")) col = nextSignificant(toks, col + 1);
+    if (col < 0) return;
+    QVector<Token> out = toks.mid(0, add + 1);
+    out << make(Token::Space, QStringLiteral(" COLUMN "));
+    out += rewriteColumn(toks.mid(col)).tokens;
+    toks = out;
+}
+
+QString secondWord(const QVector<Token>& toks) {
+    const int a = nextSignificant(toks, 0);
+    const int b = a >= 0 ? nextSignificant(toks, a + 1) : -1;
+    return b >= 0 ? upperWord(toks[b]) : QString();
+}
+
+}  // namespace
+
+Rewritten Rewrite(const QString& statement, const DialectContext& context) {
+    return Rewrite(Tokenize(statement), context);
+}
+
+Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context) {
+    Rewritten r;
+    QVector<Token> toks = statement;
+    const int firstAt = nextSignificant(toks, 0);
+    if (firstAt < 0) {
+        r.kind = StatementKind::Ignored;
+        return r;
+    }
+    const QString first = upperWord(toks[firstAt]);
+    const QString second = secondWord(toks);
+
+    if (first == QLatin1String("BEGIN") &&
+        (second.isEmpty() || second == QLatin1String("TRAN") || second == QLatin1String("TRANSACTION") ||
+         second == QLatin1String("DISTRIBUTED") || second == QLatin1String("DEFERRED") ||
+         second == QLatin1String("IMMEDIATE") || second == QLatin1String("EXCLUSIVE"))) {
+        r.kind = StatementKind::Begin;
+        r.sql = QStringLiteral("BEGIN");
+        return r;
+    }
+    if (first == QLatin1String("COMMIT")) {
+        r.kind = StatementKind::Commit;
+        r.sql = QStringLiteral("COMMIT");
+        return r;
+    }
+    if (first == QLatin1String("ROLLBACK")) {
+        r.kind = StatementKind::Rollback;
+        r.sql = QStringLiteral("ROLLBACK");
+        return r;
+    }
+    if (first == QLatin1String("USE")) {
+        r.kind = StatementKind::Use;
+        const int n = nextSignificant(toks, firstAt + 1);
+        if (n >= 0) r.useDatabase = bareName(toks[n]);
+        return r;
+    }
+    if (first == QLatin1String("SET")) {
+        static const QSet<QString> options = {
+            QStringLiteral("NOCOUNT"),       QStringLiteral("ANSI_NULLS"),    QStringLiteral("ANSI_PADDING"),
+            QStringLiteral("ANSI_WARNINGS"), QStringLiteral("QUOTED_IDENTIFIER"), QStringLiteral("DATEFORMAT"),
+            QStringLiteral("TRANSACTION"),   QStringLiteral("XACT_ABORT"),    QStringLiteral("LANGUAGE"),
+            QStringLiteral("CONCAT_NULL_YIELDS_NULL"), QStringLiteral("ARITHABORT"), QStringLiteral("LOCK_TIMEOUT"),
+            QStringLiteral("DEADLOCK_PRIORITY"), QStringLiteral("NUMERIC_ROUNDABORT"),
+            QStringLiteral("ANSI_NULL_DFLT_ON"), QStringLiteral("DATEFIRST")};
+        if (options.contains(second)) {
+            r.kind = StatementKind::Ignored;
+            return r;
+        }
+    }
+    if (first == QLatin1String("TRUNCATE") && second == QLatin1String("TABLE")) {
+        const int tableAt = nextSignificant(toks, nextSignificant(toks, firstAt + 1) + 1);
+        replaceRange(toks, firstAt, tableAt - 1,
+                     {make(Token::Word, QStringLiteral("DELETE")), kBlank, make(Token::Word, QStringLiteral("FROM")), kBlank});
+        return Rewrite(toks, context);
+    }
+
+    if (first == QLatin1String("SELECT") || first == QLatin1String("WITH")) r.kind = StatementKind::Query;
+    else if (first == QLatin1String("INSERT")) r.kind = StatementKind::Insert;
+    else if (first == QLatin1String("UPDATE")) r.kind = StatementKind::Update;
+    else if (first == QLatin1String("DELETE")) r.kind = StatementKind::Delete;
+    else if (first == QLatin1String("CREATE") && second == QLatin1String("TABLE")) r.kind = StatementKind::CreateTable;
+    else if (first == QLatin1String("ALTER") && second == QLatin1String("TABLE")) r.kind = StatementKind::AlterTable;
+    else if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER"))
+        r.kind = StatementKind::OtherDdl;
+    else r.kind = StatementKind::Other;
+
+    removeTableHints(toks);
+    removeOwner(toks, context.databaseName);
+    rewriteDateLiterals(toks);
+    const bool createsView = first == QLatin1String("CREATE") && second == QLatin1String("VIEW");
+    if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || r.kind == StatementKind::Update ||
+        r.kind == StatementKind::Delete || createsView)
+        collateLiterals(toks);
+    rewriteFunctions(toks);
+    rewriteTop(toks);
+
+    if (r.kind == StatementKind::Delete) {
+        const int d = nextSignificant(toks, 0);
+        const int n = nextSignificant(toks, d + 1);
+        if (n >= 0 && !toks[n].is("FROM")) toks.insert(d + 1, make(Token::Space, QStringLiteral(" FROM")));
+    }
+    if (r.kind == StatementKind::CreateTable || r.kind == StatementKind::AlterTable ||
+        r.kind == StatementKind::OtherDdl)
+        removeStorageClauses(toks);
+    if (r.kind == StatementKind::CreateTable) rewriteCreateTable(toks, r.table);
+    if (r.kind == StatementKind::AlterTable) rewriteAlterTable(toks, r.table);
+
+    r.sql = Join(toks).trimmed();
+    return r;
+}
+
+}  // namespace plat::sqlserver

@@ -1,0 +1,91 @@
+#pragma once
+// SQL Server's dialect on the embedded engine: the statement texts the
+// system writes (table hints, TOP, DELETE without FROM, the dbo owner,
+// #date# literals, ISNULL, GETDATE, CONVERT, batches of statements one
+// after another without ";") are cut into single statements and rewritten
+// into what SQLite prepares. Text only: nothing here touches a database.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace plat::sqlserver {
+
+// The collation every text column and text literal gets: letter case and
+// trailing blanks do not count, as in SQL Server's default collation.
+inline constexpr const char* kCollation = "SQLSRV_CI";
+
+// Name of the CHECK constraint that enforces a declared text length.
+inline constexpr const char* kLengthCheckName = "SQLSRV_LEN";
+
+struct Token {
+    enum Kind { Space, Word, QuotedName, String, Number, Punct, DateLiteral };
+    Kind kind = Space;
+    QString text;
+
+    bool is(const char* word) const;  // a Word equal to `word`, ignoring case
+    bool isPunct(char c) const { return kind == Punct && text.size() == 1 && text[0] == QLatin1Char(c); }
+    bool significant() const { return kind != Space; }
+};
+
+// Splits a text into tokens; comments become blanks. Never fails: an
+// unclosed quote runs to the end of the text.
+QVector<Token> Tokenize(const QString& sql);
+QString Join(const QVector<Token>& tokens);
+
+// Cuts a batch into statements at ";" and at the leading keyword of the
+// next statement (SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER,
+// BEGIN, COMMIT, ROLLBACK, SET, IF, ...), outside quotes and parentheses,
+// as SQL Server reads statements written one after another. Blank
+// statements are dropped.
+QVector<QVector<Token>> SplitBatch(const QString& batch);
+QStringList SplitBatchText(const QString& batch);
+
+// Cuts a script at lines that hold only GO (any letter case, blanks
+// allowed), as the SQL Server tools do. Blank batches are dropped.
+QStringList SplitScriptOnGo(const QString& script);
+
+enum class StatementKind {
+    Query,          // SELECT
+    Insert,
+    Update,
+    Delete,
+    CreateTable,
+    AlterTable,
+    OtherDdl,       // CREATE VIEW / INDEX, DROP, ...
+    Begin,          // BEGIN TRAN[SACTION]
+    Commit,         // COMMIT [TRAN[SACTION]]
+    Rollback,       // ROLLBACK [TRAN[SACTION]]
+    Use,            // USE database
+    Ignored,        // SET NOCOUNT / ANSI_... / DATEFORMAT / TRANSACTION ISOLATION ...: nothing to do
+    Other
+};
+
+struct Rewritten {
+    StatementKind kind = StatementKind::Other;
+    QString sql;             // the text for SQLite
+    QString table;           // CREATE TABLE / ALTER TABLE: the table
+    QString useDatabase;     // USE: the database name
+};
+
+struct DialectContext {
+    QString databaseName;    // owner prefixes "NAME.dbo." of this database are dropped
+};
+
+// Rewrites one statement (as SplitBatch gives it) for SQLite.
+Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context = {});
+Rewritten Rewrite(const QString& statement, const DialectContext& context = {});
+
+// Declared type as SQL Server writes it, reduced to its name and sizes:
+// "varchar(50)" gives name "varchar", size 50; "decimal(18, 2)" gives 18
+// and scale 2; "varchar(max)" gives size -1.
+struct DeclaredType {
+    QString name;            // lower case
+    long size = 0;
+    int scale = 0;
+};
+DeclaredType ParseDeclaredType(const QString& declared);
+bool IsTextType(const QString& lowerName);
+bool IsDateType(const QString& lowerName);
+
+}  // namespace plat::sqlserver

@@ -1,0 +1,44 @@
+#pragma once
+// SQL Server's functions and text comparison, registered on each SQLite
+// connection of the embedded backend:
+//   collation SQLSRV_CI    letter case and trailing blanks do not count;
+//                          accents do (á sorts right after a)
+//   LIKE                   case-insensitive for every letter (ñ, á), with
+//                          SQL Server's patterns: %, _, [abc], [a-z], [^abc]
+//   LEN(x)                 characters without the trailing blanks
+//   CHARINDEX(f, t[, s])   1-based position of f in t, 0 when absent
+//   UPPER, LOWER           for every letter, not only ASCII
+//   sqlsrv_convert(type, value[, style])   CONVERT and CAST
+//   sqlsrv_datetime(x)     a date text in the forms the server reads, as
+//                          "yyyy-mm-dd hh:mm:ss"; fails as the server does
+//   SUSER_SNAME(), USER_NAME()   the login of the connection string
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+struct sqlite3;
+
+namespace plat::sqlserver {
+
+// Registers everything above. `login` must outlive the connection.
+int RegisterFunctions(sqlite3* db, const QByteArray* login);
+
+// The collation's order: <0, 0 or >0.
+int CompareText(const QString& a, const QString& b);
+
+// SQL Server's LIKE on texts.
+bool LikeMatch(const QString& pattern, const QString& text, QChar escape = QChar());
+
+// A date text as the server reads it with day-month-year as the date order
+// (dd/mm/yyyy, dd-mm-yy, yyyy-mm-dd, yyyymmdd, each with an optional time
+// hh:mm[:ss[.fff]] [AM|PM]). Two-digit years below 50 are 20xx. The empty
+// text is 1900-01-01 as on the server. Invalid: an invalid QDateTime.
+QDateTime ParseServerDate(const QString& text, bool monthFirst = false);
+QString IsoDateTime(const QDateTime& value);
+
+// Messages of the conversion failures the functions raise.
+inline constexpr const char* kDateConversionFailed =
+    "Conversion failed when converting date and/or time from character string.";
+
+}  // namespace plat::sqlserver
