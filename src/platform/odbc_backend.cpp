@@ -171,7 +171,7 @@ public:
     QString providerName() const override { return kSource; }
 
 private:
-    void release();
+    void release(bool freeEnvironment = true);
     void requireOpen() const;
     [[noreturn]] void raise(SQLSMALLINT handleType, SQLHANDLE handle, Statement* statement = nullptr);
     [[noreturn]] void raiseItems(QVector<ErrorItem> items);
@@ -239,11 +239,7 @@ bool OdbcBackend::markLostIfGone(QVector<ErrorItem>& items) {
         items.front().Description = QStringLiteral("[ODBC] Communication link failure");
     for (ErrorItem& item : items)
         if (IsConnectionLostState(item.SQLState)) item.Number = err::ProviderFailure;
-    SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    dbc_ = nullptr;
-    connected_ = false;
-    inTransaction_ = false;
+    release(false);
     return true;
 }
 
@@ -260,17 +256,24 @@ void OdbcBackend::allocStatement(Statement& statement) {
 
 // ------------------------------------------------------------- connection
 
-void OdbcBackend::release() {
+void OdbcBackend::release(bool freeEnvironment) {
     if (dbc_) {
         if (connected_) {
-            if (inTransaction_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+            // The driver manager refuses to disconnect inside a transaction,
+            // even one the server has already lost.
+            if (inTransaction_) {
+                SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+                SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+            }
             SQLDisconnect(dbc_);
         }
         SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
     }
-    if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    if (env_ && freeEnvironment) {
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+        env_ = nullptr;
+    }
     dbc_ = nullptr;
-    env_ = nullptr;
     connected_ = false;
     inTransaction_ = false;
     escapeKnown_ = false;

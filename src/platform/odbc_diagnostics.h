@@ -12,9 +12,10 @@ namespace plat {
 // The ADO number for a record of this SQL state:
 //   08xxx, 57P0x (connection refused, broken or shut down) -2147467259
 //   23xxx (integrity)                                      -2147217873
-//   42S02 (no such table or view)                          -2147217865
+//   42S02, 42P01 (no such table or view)                   -2147217865
 //   42xxx, 37000 (syntax or access)                        -2147217900
-//   HYT00, S1T00 (timeout expired)                         -2147217871
+//   HYT00, S1T00 (timeout expired), 57014 (PostgreSQL
+//   cancels a statement when its time-out expires)         -2147217871
 //   anything else                                          -2147467259
 long AdoNumberForSqlState(const QString& sqlState);
 
