@@ -30,7 +30,7 @@ bool EsServidorEmbebido(const QString& servidor) {
 }
 
 QString ArchivoEstadisticasEmbebido(const QString& archivoPrincipal) {
-    const QFileInfo principal(RutaLocal(archivoPrincipal));
+    const QFileInfo principal(plat::os::LocalPath(archivoPrincipal));
     QString nombre = QString::fromLatin1(kBaseEstadisticas);
     if (!principal.suffix().isEmpty()) nombre += QStringLiteral(".") + principal.suffix();
     return principal.dir().filePath(nombre);
@@ -103,7 +103,7 @@ void IniciaSistema(bool permiteIni, const QString& parametros, QString& cadenaCo
             [&] {
                 carpeta = UtilityLibrary::AgregaBarra(plat::os::ProgramFolder());
                 gRutaAplicacion = carpeta;
-                gArchivoAyuda = carpeta + RutaLocal(QStringLiteral("htmlhelp\\koruvalmax.chm"));
+                gArchivoAyuda = carpeta + plat::os::LocalPath(QStringLiteral("htmlhelp\\koruvalmax.chm"));
             },
             // 2. Colours.
             [&] {

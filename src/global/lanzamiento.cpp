@@ -8,7 +8,6 @@
 #include "platform/step_runner.h"
 #include "platform/utility_library.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace global {
@@ -32,13 +31,6 @@ ComandoMenu ArmaComandoMenu(const QString& proceso, const QString& parametros, c
     return c;
 }
 
-QString RutaLocal(const QString& ruta) {
-    if (QDir::separator() == u'\\') return ruta;
-    QString r = ruta;
-    r.replace(u'\\', u'/');
-    return r;
-}
-
 void MenuExes(const QString& proceso, const QString& parametroAdicional, qint64& resultado) {
     db::DB_Dll& base = db::DB();
     ComandoMenu comando;
@@ -54,7 +46,7 @@ void MenuExes(const QString& proceso, const QString& parametroAdicional, qint64&
             },
             [&] {
                 // Program and parameter string go apart: no shell reads the text.
-                resultado = plat::os::StartProgram(RutaLocal(comando.programa.trimmed()), {comando.parametros});
+                resultado = plat::os::StartProgram(plat::os::LocalPath(comando.programa.trimmed()), {comando.parametros});
             },
             [&] {
                 if (resultado == 0)
@@ -69,7 +61,7 @@ bool ExisteArchivo(const QString& ruta) {
     QString limpia = ruta;
     limpia.remove(u'"');
     if (limpia.isEmpty()) return false;
-    QFile archivo(RutaLocal(limpia));
+    QFile archivo(plat::os::LocalPath(limpia));
     if (!archivo.open(QIODevice::ReadOnly)) return false;
     archivo.close();
     return true;

@@ -32,7 +32,4 @@ void MenuExes(const QString& proceso, const QString& parametroAdicional, qint64&
 // True when the file (double quotes removed) can be opened for reading.
 bool ExisteArchivo(const QString& ruta);
 
-// A path of the system ("\" as separator) as the platform writes it.
-QString RutaLocal(const QString& ruta);
-
 }  // namespace global

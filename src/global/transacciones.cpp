@@ -2,7 +2,6 @@
 
 #include "db/db_dll.h"
 #include "global/aviso_operador.h"
-#include "global/formatos_fecha.h"
 #include "platform/ado_enums.h"
 #include "platform/dialog_service.h"
 #include "platform/os_services.h"
@@ -101,7 +100,11 @@ void GrabaAuxErr(const QString& sql, QString& proceso, long numeroError, const Q
             rs->AddNew();
         },
         [&] { campo("Proceso", plat::Variant(proceso)); },
-        [&] { campo("fecha", plat::Variant(FormateaFecha(plat::os::Now(), FormatoFechaHora()))); },
+        [&] {
+            // The moment to the minute, as the format "dd/mm/yy hh:mm" gives it; stored as a date.
+            const QDateTime ahora = plat::os::Now();
+            campo("fecha", plat::Variant(QDateTime(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()))));
+        },
         [&] { campo("Error", plat::Variant(static_cast<int>(numeroError))); },
         [&] { campo("Descripcion", plat::Variant(plat::UtilityLibrary::FormatoCodigo(descripcion, 250))); },
         [&] { campo("SQL", plat::Variant(sql)); },

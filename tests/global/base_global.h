@@ -1,0 +1,110 @@
+#pragma once
+// Fixture of the global module's database tests: a fresh embedded suite
+// database opened on the shared database-layer instance, the temporary
+// folder and the application folder pointed at a throw-away folder, scripted
+// dialogs, and a second connection to look at what was written.
+
+#include "db/db_dll.h"
+#include "global/global_values.h"
+#include "platform/ado_connection.h"
+#include "platform/ado_recordset.h"
+#include "platform/scripted_dialogs.h"
+#include "support/suite_database.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace globaltest {
+
+// Puts a database-layer instance back to a new instance's state (the shared
+// instance lives for the whole test program).
+inline void ReiniciaCapa(db::DB_Dll& d) {
+    if (d.gCnn() && d.gCnn()->State() != 0) d.gCnn()->Close();
+    d.gOpenFlag = false;
+    d.gProveedor.clear();
+    d.gServidor.clear();
+    d.gDBName.clear();
+    d.gUsuario.clear();
+    d.gUserPassWord.clear();
+    d.gConnString.clear();
+    d.gExtended.clear();
+    d.gLogErr.clear();
+    d.gEsAdmin = false;
+    d.gCnn() = std::make_shared<plat::Connection>();
+}
+
+// Sets an environment variable for the life of the object.
+class Entorno {
+public:
+    Entorno(const char* nombre, const QByteArray& valor) : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)) {
+        antes_ = qgetenv(nombre);
+        qputenv(nombre, valor);
+    }
+    ~Entorno() {
+        if (habia_) qputenv(nombre_, antes_);
+        else qunsetenv(nombre_);
+    }
+
+private:
+    const char* nombre_;
+    bool habia_;
+    QByteArray antes_;
+};
+
+class BaseGlobalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(carpeta.isValid());
+        ruta = testsupport::CreateSuiteDatabase(carpeta.path());
+        db::DB_Dll::SetNombreEjecutable(QStringLiteral("CRPCAJA"));
+        ReiniciaCapa(db::DB());
+        ReiniciaCapa(global::gDBEstadisticas());
+        db::DB().gLogErr = carpeta.filePath(QStringLiteral("db.log"));
+        global::gTablaCfg.clear();
+        global::gUsuarioLogeado.clear();
+        vista = testsupport::OpenSuiteConnection(ruta);
+    }
+    void TearDown() override {
+        ReiniciaCapa(db::DB());
+        ReiniciaCapa(global::gDBEstadisticas());
+        db::DB_Dll::SetNombreEjecutable(QString());
+    }
+
+    // Opens the shared instance on the suite database with this login.
+    void Conecta(const QString& login = QStringLiteral("sa")) {
+        db::DB_Dll& base = db::DB();
+        base.gServidor = QStringLiteral("SQLITE");
+        base.gDBName = ruta;
+        base.gUsuario = login;
+        base.OpenServerADODB(false, 3, QString(), false, false);
+        ASSERT_TRUE(base.gOpenFlag);
+    }
+
+    void Ejecuta(const QString& sql) { vista->Execute(sql); }
+
+    // The first row of a query as texts (Null as "<NULL>"); nullopt when none.
+    std::optional<QStringList> Fila(const QString& sql) {
+        auto rs = vista->Execute(sql);
+        if (!rs || rs->State() == 0 || rs->Eof()) return std::nullopt;
+        QStringList fila;
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            const plat::Variant v = rs->Fields(i).Value();
+            fila << (v.isNull() ? QStringLiteral("<NULL>") : v.text());
+        }
+        return fila;
+    }
+    long Cuenta(const QString& tabla) {
+        auto fila = Fila(QStringLiteral("SELECT COUNT(*) FROM ") + tabla);
+        return fila ? fila->at(0).toLong() : -1;
+    }
+
+    QTemporaryDir carpeta;
+    Entorno temp{"TEMP", carpeta.path().toLocal8Bit()};
+    QString ruta;
+    std::shared_ptr<plat::Connection> vista;
+    plat::ScriptedDialogs dialogos;
+};
+
+}  // namespace globaltest

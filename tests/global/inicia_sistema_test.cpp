@@ -1,0 +1,214 @@
+#include "global/inicia_sistema.h"
+
+#include "global/configuracion.h"
+#include "global/lookup_hooks.h"
+#include "platform/utility_library.h"
+
+#include "base_global.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace global {
+namespace {
+
+using globaltest::BaseGlobalTest;
+using globaltest::Entorno;
+
+class LookupGrabado : public LookupEngineHooks {
+public:
+    void SetConnection(const QString& connString, bool usar, const QString& ruta) override {
+        conexion = connString;
+        usarMascaras = usar;
+        rutaMascara = ruta;
+    }
+    void GeneraConsultas(const QString& ruta) override { generadas << ruta; }
+    QString conexion, rutaMascara;
+    bool usarMascaras = false;
+    QStringList generadas;
+};
+
+// The access dialog: records what it was given and answers as told.
+class AccesoGuionado : public db::ParametrosConexion {
+public:
+    bool PedirParametros(QString& servidor, QString& dbName, QString& usuario, QString& password, int&) override {
+        pedidos << QStringList{servidor, dbName, usuario, password};
+        if (!acepta) return false;
+        servidor = "SQLITE";
+        dbName = archivo;
+        usuario = "sa";
+        password = QString();
+        return true;
+    }
+    bool acepta = false;
+    QString archivo;
+    QList<QStringList> pedidos;
+};
+
+class IniciaSistemaTest : public BaseGlobalTest {
+protected:
+    void SetUp() override {
+        BaseGlobalTest::SetUp();
+        estadisticas = testsupport::CreateSuiteDatabase(carpeta.path(), "ED_GKRWLDRFBMCZ.db");
+        Ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CFondo', '255')");
+        Ejecuta("INSERT INTO TA_MENU (MENU, CLAVE, NOMBRE, PROCESO) VALUES ('M', 'T1', 'Reportes de Caja', 'CRPCAJA.EXE')");
+        Ejecuta("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('sa', 'S', 'T1')");
+        SetLookupEngineHooks(&lookup);
+        db::DB_Dll::SetParametrosConexion(&acceso);
+        db::DB_Dll::SetSalidaPrograma([this] { ++salidas; });
+        gCaja = "sin tocar";
+        gTimeOut = 0;
+    }
+    void TearDown() override {
+        SetLookupEngineHooks(nullptr);
+        db::DB_Dll::SetParametrosConexion(nullptr);
+        db::DB_Dll::SetSalidaPrograma(nullptr);
+        BaseGlobalTest::TearDown();
+    }
+    QString Parametros() const {
+        return "@Server=sqlite;@DbName=" + ruta +
+               ";@Usuario=sa;@Password=x=y;@UsuarioLogeado=JUAN;@Caja=3;@ParametroAdicional=CFG_1;@Menu=Caja;";
+    }
+    void Inicia(const QString& parametros, bool permiteIni = false) {
+        QString cadena;
+        IniciaSistema(permiteIni, parametros, cadena, 3);
+    }
+    void ValorEstadistico(const QString& valor) {
+        testsupport::OpenSuiteConnection(estadisticas)
+            ->Execute("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TimeOut', '" + valor + "')");
+    }
+
+    Entorno aplicacion{"CRP_APP_FOLDER", carpeta.path().toLocal8Bit()};
+    QString estadisticas;
+    LookupGrabado lookup;
+    AccesoGuionado acceso;
+    int salidas = 0;
+};
+
+TEST_F(IniciaSistemaTest, ArranqueCompletoSobreLaBaseEmbebida) {
+    ValorEstadistico("90");
+    Inicia(Parametros());
+
+    db::DB_Dll& base = db::DB();
+    ASSERT_TRUE(base.gOpenFlag);
+    EXPECT_EQ(salidas, 0);
+    EXPECT_TRUE(acceso.pedidos.isEmpty());
+    EXPECT_EQ(base.gServidor, "sqlite");
+    EXPECT_EQ(base.gDBName, ruta);
+    EXPECT_EQ(base.gUserPassWord, "x=y");
+    EXPECT_EQ(gUsuarioLogeado, "sa");  // the login, whatever @UsuarioLogeado said
+    EXPECT_EQ(gCaja, "3");
+    EXPECT_EQ(gParametroAdicional, "CFG_1");
+    EXPECT_EQ(gMenu, "Caja");
+    const QString esperada = plat::UtilityLibrary::NombreEquipo().toUpper() + "|" +
+                             plat::UtilityLibrary::NombreUsuarioSistema().toUpper();
+    EXPECT_EQ(gSeccionPuesto, esperada.left(50));
+    EXPECT_EQ(gFlatToolbars, 1);
+
+    // Statistics database and time-out.
+    EXPECT_TRUE(gDBEstadisticas().gOpenFlag);
+    EXPECT_EQ(gDBEstadisticas().gDBName, estadisticas);
+    EXPECT_EQ(gTimeOut, 90);
+    EXPECT_EQ(base.gCnn()->CommandTimeout(), 90);
+    EXPECT_EQ(base.gCnn()->IsolationLevel(), 256);
+
+    EXPECT_EQ(gCadenaODBC, "DSN=" + ruta + "; UID=sa; PWD=x=y");
+    EXPECT_EQ(gUtilidades().RutaAplicacion, carpeta.path() + "/");
+    EXPECT_EQ(lookup.conexion, base.gConnString);
+    EXPECT_TRUE(lookup.usarMascaras);
+    EXPECT_EQ(lookup.rutaMascara, carpeta.filePath("consultas.tsd"));
+    EXPECT_EQ(lookup.generadas, QStringList{carpeta.filePath("consultas.tsd")});
+    EXPECT_EQ(gColorFondo, 255);  // the configuration was read
+
+    const auto fila = Fila("SELECT Usuario, Formulario, Tarea, NombreUsuario FROM Control_Acceso");
+    ASSERT_TRUE(fila.has_value());
+    EXPECT_EQ(*fila, QStringList({"SA", "CRPCAJA", "REPORTES DE CAJA", "sa"}));
+    EXPECT_TRUE(dialogos.prompts().empty());
+}
+
+TEST_F(IniciaSistemaTest, ConsultasExistentesNoSeRegeneran) {
+    QFile f(carpeta.filePath("consultas.tsd"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Inicia(Parametros());
+    EXPECT_TRUE(lookup.generadas.isEmpty());
+}
+
+TEST_F(IniciaSistemaTest, TimeOutFaltanteSeGrabaEnCero) {
+    Inicia(Parametros());
+    EXPECT_EQ(gTimeOut, 360);
+    auto rs = testsupport::OpenSuiteConnection(estadisticas)
+                  ->Execute("SELECT CLAVE, VALOR, GRUPO FROM TA_CONFIGURACION WHERE CLAVE = 'TIMEOUT'");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields(0).Value().text(), "TIMEOUT");
+    EXPECT_EQ(rs->Fields(1).Value().text(), "0");
+    EXPECT_EQ(rs->Fields(2).Value().text(), "BaseDeDatos");
+}
+
+TEST_F(IniciaSistemaTest, SinBaseEstadisticaElTimeOutEs360) {
+    QFile::remove(estadisticas);
+    Inicia(Parametros());
+    EXPECT_TRUE(db::DB().gOpenFlag);
+    EXPECT_FALSE(gDBEstadisticas().gOpenFlag);
+    EXPECT_EQ(gTimeOut, 360);
+    EXPECT_EQ(Cuenta("Control_Acceso"), 1);
+}
+
+TEST_F(IniciaSistemaTest, SinParametrosPideAccesoYTerminaSiSeCancela) {
+    Inicia(QString());
+    ASSERT_EQ(acceso.pedidos.size(), 1);
+    EXPECT_EQ(acceso.pedidos[0], QStringList({"", "", "", ""}));
+    EXPECT_EQ(salidas, 1);
+    EXPECT_EQ(gCaja, "1");
+    EXPECT_TRUE(gUsuarioLogeado.isEmpty());
+    EXPECT_EQ(Cuenta("Control_Acceso"), 0);
+}
+
+TEST_F(IniciaSistemaTest, ElDialogoDeAccesoAbreLaBase) {
+    acceso.acepta = true;
+    acceso.archivo = ruta;
+    Inicia("@Server=SQLITE;@DbName=x;");  // no login: ask
+    ASSERT_EQ(acceso.pedidos.size(), 1);
+    EXPECT_EQ(acceso.pedidos[0], QStringList({"SQLITE", "x", "", ""}));
+    EXPECT_EQ(salidas, 0);
+    EXPECT_TRUE(db::DB().gOpenFlag);
+    EXPECT_EQ(Cuenta("Control_Acceso"), 1);
+}
+
+TEST_F(IniciaSistemaTest, LeeElIniDelPuesto) {
+    const QString equipo = plat::UtilityLibrary::NombreEquipo().toUpper();
+    const QString usuario = plat::UtilityLibrary::NombreUsuarioSistema().toUpper();
+    QFile ini(carpeta.filePath("ZI000re.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QString("[" + (equipo + "|" + usuario).left(50) + "]\r\nFlatToolbars=0\r\n[" + equipo + "|" + usuario +
+                      "BaseDeDatos]\r\nServidor=SQLITE\r\nDbName=" + ruta + "\r\n")
+                  .toUtf8());
+    ini.close();
+    // The login comes from the setting that replaces the built-in default.
+    Entorno login("CRP_INI_LOGIN", "sa");
+    Inicia(QString(), true);
+    EXPECT_TRUE(acceso.pedidos.isEmpty());
+    ASSERT_TRUE(db::DB().gOpenFlag);
+    EXPECT_EQ(db::DB().gUsuario, "sa");
+    EXPECT_EQ(db::DB().gUserPassWord, "marlipo");
+    EXPECT_EQ(gFlatToolbars, 0);
+    EXPECT_EQ(gCaja, "1");
+    EXPECT_EQ(Cuenta("Control_Acceso"), 1);
+}
+
+TEST_F(IniciaSistemaTest, ConexionAbiertaSoloRepiteConfiguracionYAuditoria) {
+    Conecta();
+    Inicia("@Server=OTRO;@DbName=otra;@Usuario=u;@Caja=9;");
+    EXPECT_EQ(gCaja, "sin tocar");
+    EXPECT_EQ(db::DB().gDBName, ruta);
+    EXPECT_EQ(gColorFondo, 255);
+    EXPECT_EQ(Cuenta("Control_Acceso"), 1);
+}
+
+TEST(AbreEstadisticasEmbebida, ArchivoHermano) {
+    EXPECT_EQ(ArchivoEstadisticasEmbebido("/datos/gestion.db"), "/datos/ED_GKRWLDRFBMCZ.db");
+    EXPECT_EQ(ArchivoEstadisticasEmbebido("/datos/gestion"), "/datos/ED_GKRWLDRFBMCZ");
+}
+
+}  // namespace
+}  // namespace global

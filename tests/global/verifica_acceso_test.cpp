@@ -1,0 +1,109 @@
+#include "global/verifica_acceso.h"
+
+#include "global/sentencias.h"
+#include "platform/utility_library.h"
+
+#include "base_global.h"
+
+namespace global {
+namespace {
+
+using globaltest::BaseGlobalTest;
+
+// The running program is "CRPCAJA" (see the fixture). The menu gives the
+// user "sa" the task "Reportes de Caja" for it, and "ALIAS" shares it.
+class VerificaAccesoTest : public BaseGlobalTest {
+protected:
+    void SetUp() override {
+        BaseGlobalTest::SetUp();
+        Ejecuta("INSERT INTO TA_MENU (MENU, CLAVE, NOMBRE, PROCESO) VALUES "
+                "('M', 'T1', 'Reportes de Caja', 'SHELL C:\\Sistemas\\CrpCaja.exe')");
+        Ejecuta("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('sa', 'S', 'T1')");
+        ProgramasAcceso() = TablaProgramas{{{"ALIAS", "CRPCAJA"}}, {"SINCONSULTA"}, {"RESPALDO"}};
+    }
+    void TearDown() override {
+        ProgramasAcceso() = TablaProgramas{};
+        BaseGlobalTest::TearDown();
+    }
+    std::optional<QStringList> Auditoria() {
+        return Fila("SELECT Maquina, Usuario, Formulario, Tarea, Ingreso, NombreUsuario FROM Control_Acceso");
+    }
+};
+
+struct CasoAcceso {
+    const char* nombre;
+    const char* login;
+    const char* programa;  // argument ("" = the running program)
+    const char* formulario;
+    const char* tarea;
+};
+
+class VerificaAccesoCasos : public VerificaAccesoTest, public ::testing::WithParamInterface<CasoAcceso> {};
+
+TEST_P(VerificaAccesoCasos, EscribeLaFilaDeAuditoria) {
+    const CasoAcceso& c = GetParam();
+    Conecta(QString::fromLatin1(c.login));
+    gUsuarioLogeado = "otro";
+    VerificaAcceso(QString::fromLatin1(c.programa));
+
+    EXPECT_EQ(gUsuarioLogeado, QString::fromLatin1(c.login));
+    const auto fila = Auditoria();
+    ASSERT_TRUE(fila.has_value());
+    EXPECT_EQ(fila->at(0), plat::UtilityLibrary::NombreEquipo().trimmed().toUpper());
+    EXPECT_EQ(fila->at(1), QString::fromLatin1(c.login).toUpper());
+    EXPECT_EQ(fila->at(2), QString::fromLatin1(c.formulario));
+    EXPECT_EQ(fila->at(3), QString::fromLatin1(c.tarea));
+    EXPECT_NE(fila->at(4), "<NULL>");
+    EXPECT_EQ(fila->at(5), QString::fromLatin1(c.login));
+    EXPECT_TRUE(dialogos.prompts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, VerificaAccesoCasos,
+    ::testing::Values(CasoAcceso{"con_tarea", "sa", "", "CRPCAJA", "REPORTES DE CAJA"},
+                      CasoAcceso{"nombre_dado", "sa", "crpcaja", "CRPCAJA", "REPORTES DE CAJA"},
+                      CasoAcceso{"nombre_mapeado", "sa", "alias", "CRPCAJA", "REPORTES DE CAJA"},
+                      CasoAcceso{"sin_consulta", "sa", "SinConsulta", "SINCONSULTA", ""},
+                      CasoAcceso{"sin_tarea", "ana", "", "CRPCAJA", ""},
+                      CasoAcceso{"usuario_del_sistema", "OTBCHEOZVO JHTWUHG DF", "", "CRPCAJA", "CRPCAJA"}),
+    [](const ::testing::TestParamInfo<CasoAcceso>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(VerificaAccesoTest, ProgramaDeRespaldoNoDejaFila) {
+    Conecta();
+    VerificaAcceso("respaldo");
+    EXPECT_EQ(Cuenta("Control_Acceso"), 0);
+}
+
+TEST_F(VerificaAccesoTest, ProgramaDelMenu) {
+    Conecta("ana");
+    db::DB_Dll::SetNombreEjecutable("ZI000RE");
+    VerificaAcceso();
+    const auto fila = Auditoria();
+    ASSERT_TRUE(fila.has_value());
+    EXPECT_EQ(fila->at(3), "MENU PRINCIPAL");
+}
+
+TEST_F(VerificaAccesoTest, ApostrofeEnElUsuario) {
+    Ejecuta("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('o''neil', 'S', 'T1')");
+    Conecta("o'neil");
+    VerificaAcceso();
+    // The task was found and the global value itself lost its apostrophe.
+    EXPECT_EQ(gUsuarioLogeado, "oneil");
+    const auto fila = Auditoria();
+    ASSERT_TRUE(fila.has_value());
+    EXPECT_EQ(fila->at(1), "ONEIL");
+    EXPECT_EQ(fila->at(3), "REPORTES DE CAJA");
+    EXPECT_EQ(fila->at(5), "oneil");
+}
+
+TEST_F(VerificaAccesoTest, SinTablaDeAuditoriaAvisaAlOperador) {
+    Conecta();
+    Ejecuta("DROP TABLE Control_Acceso");
+    VerificaAcceso();
+    ASSERT_EQ(dialogos.prompts().size(), 1u);
+    EXPECT_EQ(dialogos.prompts()[0].title, "Aviso al Operador!");
+    EXPECT_EQ(Cuenta("AUX_ERR"), 1);
+}
+
+}  // namespace
+}  // namespace global
