@@ -110,11 +110,17 @@ OdbcTarget mapSqlServer(const ConnectionString& cs, const OdbcSettings& settings
     if (!wsid.isEmpty()) out.add("WSID", wsid);
     const QString language = cs.firstOf({"Current Language", "Language"});
     if (!language.isEmpty()) out.add("LANGUAGE", language);
+    // Encryption: FreeTDS names it Encryption (and checks no certificate
+    // unless its configuration names a CA file); Microsoft's driver Encrypt.
     const QString encrypt = cs.firstOf({"Encrypt", "Use Encryption for Data"});
-    if (!encrypt.isEmpty()) out.addSetting("Encrypt", isYes(encrypt) ? QStringLiteral("yes") : QStringLiteral("no"));
     const QString trust = cs.value(QStringLiteral("TrustServerCertificate"));
-    if (!trust.isEmpty())
-        out.addSetting("TrustServerCertificate", isYes(trust) ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (freeTds) {
+        if (isYes(encrypt)) out.addSetting("Encryption", QStringLiteral("require"));
+    } else {
+        if (!encrypt.isEmpty()) out.addSetting("Encrypt", isYes(encrypt) ? QStringLiteral("yes") : QStringLiteral("no"));
+        if (!trust.isEmpty())
+            out.addSetting("TrustServerCertificate", isYes(trust) ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
     if (freeTds) {
         out.addSetting("TDS_Version", settings.tdsVersion);
         out.addSetting("ClientCharset", QStringLiteral("UTF-8"));

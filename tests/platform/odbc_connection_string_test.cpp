@@ -58,6 +58,11 @@ TEST(OdbcConnectionString, SqlServerStringsBecomeDriverStrings) {
         {"user and password added again when reconnecting: the first ones count", freeTds,
          "PROVIDER=SQLOLEDB;Server=s;Database =G;UId=sa;Pwd=one;;User Id=other;Password=two",
          "DRIVER={FreeTDS};SERVER={s};DATABASE={G};UID={sa};PWD={one};TDS_Version=7.4;ClientCharset=UTF-8;"},
+        {"encryption asked of FreeTDS", freeTds, "Provider=SQLOLEDB;Server=s;UId=sa;Pwd=x;Encrypt=yes;TrustServerCertificate=yes",
+         "DRIVER={FreeTDS};SERVER={s};UID={sa};PWD={x};Encryption=require;TDS_Version=7.4;ClientCharset=UTF-8;"},
+        {"encryption asked of Microsoft's driver", microsoftDriver(),
+         "Provider=SQLOLEDB;Server=s;UId=sa;Pwd=x;Encrypt=yes;TrustServerCertificate=true",
+         "DRIVER={ODBC Driver 18 for SQL Server};SERVER={s};UID={sa};PWD={x};Encrypt=yes;TrustServerCertificate=yes;"},
         {"options of the settings are appended", withOptions, "Provider=SQLOLEDB;Server=s;UId=sa;Pwd=x",
          "DRIVER={FreeTDS};SERVER={s};UID={sa};PWD={x};TDS_Version=7.4;ClientCharset=UTF-8;"
          "Encrypt=yes;TrustServerCertificate=yes;"},
