@@ -42,16 +42,23 @@ public:
     static QString NormalizaCodigo(const QString& text, int width = 0);
     // The text trimmed and fitted to the width: cut, or padded with blanks on the right.
     static QString FormatoCodigo(const QString& text, int width);
+    // Replacements compare without regard to letter case; an empty text to
+    // find leaves the text as it is.
     static QString ReemplazaTexto(const QString& text, const QString& find, const QString& replacement = QString());
     static QString CambiaCaracter(const QString& text, const QString& oldText, const QString& newText);
     static QString ReemplazaCadena(const QString& text, const QString& oldText, const QString& newText);
-    static int CuentaPalabras(const QString& text);
+    static int CuentaPalabras(const QString& text);       // words between white space
+    // Stored form of credentials: upper-case hexadecimal with a check, so it
+    // never shows the text and fits INI values and comma-separated files.
     static QString CodificaTexto(const QString& text);
+    // A text not in the stored form (typed by hand, damaged) comes back as it is.
     static QString DecodificaTexto(const QString& text);
-    static QString AgregaBarra(const QString& folder);    // ends in the separator ("\" or "/" as the folder uses)
+    // Ends in the separator ("\" or "/" as the folder uses); "" stays "".
+    static QString AgregaBarra(const QString& folder);
     static QString FechaActual();                          // dd/mm/yyyy
 
     // Windows.
+    // Gives the window the application icon; with the flag, centres a window not yet shown.
     static void PreparaFormulario(QWidget* window, bool flag = true);
     // Index of the element whose data-field name (property "DataField"), or
     // else Tag (property "Tag"), equals the key ignoring case; -1 when none.
@@ -62,16 +69,18 @@ public:
     // May change or drop (set to 0) a typed character; letters are given upper case in
     // code fields (property "Mayusculas" true).
     static void FiltraTecla(QWidget* field, int& character);
-    // Abort/Retry/Ignore with the critical icon through the dialog service; returns the button.
+    // Abort/Retry/Ignore with the critical icon through the dialog service;
+    // returns the button, or 0 without asking when the error number is 0.
     static int InformaError(const RuntimeError& error, const QString& routine = QString());
 
     // Workstation.
     static QString NombreEquipo();
     static QString NombreUsuarioSistema();
-    static QString CarpetaSistema();
+    static QString CarpetaSistema();  // the system's temporary folder (writable)
 
     // INI file with Windows semantics (inih): the value, or the default when
-    // the file, section or key is missing. The file is read in Windows-1252.
+    // the file, section or key is missing. The file is read in Windows-1252;
+    // a bare file name is looked up in the program folder (see ini_file.h).
     static QString LeeIni(const QString& file, const QString& section, const QString& key,
                           const QString& defaultValue = QString());
 
