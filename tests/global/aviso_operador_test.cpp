@@ -65,6 +65,18 @@ TEST_F(AvisoOperadorTest, ErrorCeroNoMuestraNiAnota) {
     EXPECT_FALSE(QFile::exists(carpeta.filePath("TSERR.LOG")));
 }
 
+TEST(AvisoOperadorSinCarpeta, ElDialogoSeMuestraIgual) {
+    const QByteArray antes = qgetenv("TEMP");
+    const bool habia = qEnvironmentVariableIsSet("TEMP");
+    qputenv("TEMP", "/no/existe/carpeta");
+    plat::ScriptedDialogs dialogos;
+    dialogos.answerMessage(plat::mb::Ignore);
+    EXPECT_EQ(AvisoOperador(plat::RuntimeError(53, "File not found"), 18, "X"), plat::mb::Ignore);
+    EXPECT_EQ(dialogos.prompts().size(), 1u);
+    if (habia) qputenv("TEMP", antes);
+    else qunsetenv("TEMP");
+}
+
 TEST(PalabraRespuesta, PorBoton) {
     const std::pair<int, const char*> casos[] = {{4, "Reintentar"}, {5, "Ignorar"}, {3, "Abortar"}, {2, "Cancelar"},
                                                  {6, "Sí"},         {7, "No"},      {1, ""}};

@@ -57,6 +57,18 @@ TEST_F(ConfiguracionTest, FechasEnMayusculas) {
         << enviadas.last().toStdString();
 }
 
+// A failing read asks the operator once; "Reintentar" gives up like any answer but "Ignorar".
+TEST_F(ConfiguracionTest, CfgConFallaAvisaYNoReintenta) {
+    Ejecuta("DROP TABLE TA_CONFIGURACION");
+    // The layer's own dialog for the failed query, then the module's.
+    dialogos.answerMessage(plat::mb::Abort).answerMessage(plat::mb::Retry);
+    EXPECT_EQ(Cfg("TituloClientes"), "");
+    ASSERT_EQ(dialogos.prompts().size(), 2u);
+    EXPECT_TRUE(dialogos.prompts()[1].title.endsWith(" - Cfg Aviso al operador!!! - 2 "))
+        << dialogos.prompts()[1].title.toStdString();
+    EXPECT_EQ(dialogos.prompts()[1].style, 18);
+}
+
 // The statistics database is the same schema in a second file.
 class EstadisticasTest : public ConfiguracionTest {
 protected:

@@ -108,6 +108,7 @@ TEST_F(IniciaSistemaTest, ArranqueCompletoSobreLaBaseEmbebida) {
     // Statistics database and time-out.
     EXPECT_TRUE(gDBEstadisticas().gOpenFlag);
     EXPECT_EQ(gDBEstadisticas().gDBName, estadisticas);
+    EXPECT_EQ(gDBEstadisticas().gUsuario, "ED_GKRWLDRFBMCZ");  // built-in default of CRP_STATS_LOGIN
     EXPECT_EQ(gTimeOut, 90);
     EXPECT_EQ(base.gCnn()->CommandTimeout(), 90);
     EXPECT_EQ(base.gCnn()->IsolationLevel(), 256);
@@ -203,6 +204,28 @@ TEST_F(IniciaSistemaTest, ConexionAbiertaSoloRepiteConfiguracionYAuditoria) {
     EXPECT_EQ(db::DB().gDBName, ruta);
     EXPECT_EQ(gColorFondo, 255);
     EXPECT_EQ(Cuenta("Control_Acceso"), 1);
+}
+
+TEST_F(IniciaSistemaTest, ServidorOracleArmaLaCadena) {
+    QString cadena;
+    IniciaSistema(false, "@Server=#ORA1;@DbName=PROD;@usuario=u;@Password=p;", cadena, 3);
+    EXPECT_EQ(cadena, "Provider=OraOLEDB.Oracle.1;Data Source=PROD;User Id=u;Password=p;");
+    EXPECT_EQ(db::DB().gServidor, "ORA1");
+    // No Oracle server answers here: the program ends.
+    EXPECT_FALSE(db::DB().gOpenFlag);
+    EXPECT_EQ(salidas, 1);
+    // A connection string given by the caller is kept.
+    cadena = "DSN=propia";
+    IniciaSistema(false, "@Server=#ORA1;@DbName=PROD;@usuario=u;@Password=p;", cadena, 3);
+    EXPECT_EQ(cadena, "DSN=propia");
+}
+
+TEST_F(IniciaSistemaTest, CredencialesEstadisticasDesdeAjustes) {
+    Entorno login("CRP_STATS_LOGIN", "lector");
+    Entorno clave("CRP_STATS_PASSWORD", "otra");
+    Inicia(Parametros());
+    EXPECT_EQ(gDBEstadisticas().gUsuario, "lector");
+    EXPECT_EQ(gDBEstadisticas().gUserPassWord, "otra");
 }
 
 TEST(AbreEstadisticasEmbebida, ArchivoHermano) {
