@@ -370,7 +370,7 @@ void OdbcBackend::setDefaultDatabase(const QString& name) {
     }
     Wide text(wanted);
     const SQLRETURN rc =
-        SQLSetConnectAttrW(dbc_, SQL_ATTR_CURRENT_CATALOG, text.get(), text.length() * sizeof(SQLWCHAR));
+        SQLSetConnectAttrW(dbc_, SQL_ATTR_CURRENT_CATALOG, text.get(), SQL_NTS);
     if (succeeded(rc)) {
         catalog_ = wanted;
         return;
