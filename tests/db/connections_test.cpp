@@ -4,6 +4,7 @@
 #include "platform/os_services.h"
 #include "platform/scripted_dialogs.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using dbtest::ParametrosGuionados;
@@ -154,4 +155,104 @@ TEST_F(Connections, YesAsksForTheParametersAgain) {
     EXPECT_EQ(capa.gCnn()->errors().Count(), 0);  // cleared before asking
     EXPECT_FALSE(capa.gOpenFlag);
     EXPECT_EQ(dialogs.prompts().size(), 1u);
+}
+
+// ---- On the embedded database -------------------------------------------------------
+
+namespace {
+
+class ConnectionsEmbedded : public Connections {
+protected:
+    dbtest::BaseTemporal base;
+    void SetUp() override {
+        Connections::SetUp();
+        ASSERT_TRUE(base.Abre(capa));
+        capa.gLogErr = base.carpeta.path() + "/TSERR.LOG";
+    }
+};
+
+}  // namespace
+
+TEST_F(ConnectionsEmbedded, AdministratorFromTheUsersTable) {
+    dbtest::BaseTemporal::Ejecuta(capa, {"CREATE TABLE TA_USUARIOS (nombre varchar(20), Administrador varchar(5))"});
+    const std::pair<QString, bool> casos[] = {
+        {"'1'", true}, {"'0'", false}, {"'-1'", false}, {"'x'", false}, {"NULL", false}, {"' 1'", true},
+    };
+    for (const auto& [valor, esAdmin] : casos) {
+        SCOPED_TRACE(valor.toStdString());
+        dbtest::BaseTemporal::Ejecuta(capa, {"DELETE FROM TA_USUARIOS",
+                                             "INSERT INTO TA_USUARIOS VALUES (' cajero ', " + valor + ")"});
+        capa.gEsAdmin = !esAdmin;
+        capa.gCnn()->errors().Clear();
+        // The connection is open: the one automatic retry closes and reopens it.
+        capa.OpenServerADODB(false, 3, QString(), true, true);
+        EXPECT_TRUE(capa.gOpenFlag);
+        EXPECT_EQ(capa.gEsAdmin, esAdmin);
+    }
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(ConnectionsEmbedded, AdministratorWithoutReadingTheUsersTable) {
+    dbtest::BaseTemporal::Ejecuta(capa, {"CREATE TABLE TA_USUARIOS (nombre varchar(20), Administrador varchar(5))"});
+    auto enviadas = dbtest::RegistraSentencias(*capa.gCnn());
+    capa.gCnn()->Close();
+    capa.gEsAdmin = false;
+    capa.OpenServerADODB(false, 3, QString(), true, false);  // MuestraError false
+    EXPECT_TRUE(capa.gEsAdmin);
+    capa.gCnn()->Close();
+    capa.gEsAdmin = false;
+    capa.OpenServerADODB(false, 3, QString(), false, true);  // ValidaAdmin false
+    EXPECT_TRUE(capa.gEsAdmin);
+    EXPECT_TRUE(enviadas->isEmpty());
+
+    // A blank database name leaves the flag as it was.
+    capa.gCnn()->Close();
+    capa.gDBName = " ";
+    capa.gEsAdmin = false;
+    capa.OpenServerADODB(false, 3, "Provider=SQLite;Data Source=" + base.ruta, true, true);
+    EXPECT_TRUE(capa.gOpenFlag);
+    EXPECT_FALSE(capa.gEsAdmin);
+    EXPECT_TRUE(enviadas->isEmpty());
+}
+
+TEST_F(ConnectionsEmbedded, YesRetriesWithTheNewParameters) {
+    ParametrosGuionados parametros;
+    parametros.acepta({"SQLITE", base.ruta, "CAJERO", "", db::PlataformaSQLServer});
+    capa.gCnn()->Close();
+    capa.gDBName = base.carpeta.path() + "/no_existe.db";
+    dialogs.answerMessage(plat::mb::Yes);
+    capa.OpenServerADODB();
+    EXPECT_TRUE(capa.gOpenFlag);
+    EXPECT_EQ(capa.gCnn()->State(), plat::adStateOpen);
+    EXPECT_EQ(capa.gConnString, "Provider=SQLite;Data Source=" + base.ruta + ";User Id=CAJERO;");
+    ASSERT_EQ(parametros.prellenados.size(), 1u);
+    EXPECT_EQ(parametros.prellenados[0].dbName, base.carpeta.path() + "/no_existe.db");
+    EXPECT_EQ(dialogs.prompts().size(), 1u);
+}
+
+TEST_F(ConnectionsEmbedded, ReconnectingAClosedConnection) {
+    capa.gCnn()->Close();
+    capa.ReintentaConectar();
+    EXPECT_TRUE(capa.gOpenFlag);
+    EXPECT_EQ(capa.gCnn()->State(), plat::adStateOpen);
+    EXPECT_EQ(capa.gCnn()->CommandTimeout(), 5);
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(ConnectionsEmbedded, ReconnectingToAFileThatIsGoneEndsQuietly) {
+    capa.gCnn()->Close();
+    ASSERT_TRUE(QFile::remove(base.ruta));
+    capa.ReintentaConectar();  // the provider's unspecified failure
+    EXPECT_FALSE(capa.gOpenFlag);
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(ConnectionsEmbedded, ReconnectingFailuresOfAnotherKindAskTheOperator) {
+    capa.gCnn()->Close();
+    capa.gCnn()->setConnectionString(kSinProveedor);
+    dialogs.answerMessage(plat::mb::Retry).answerMessage(plat::mb::Abort);
+    capa.ReintentaConectar();
+    EXPECT_FALSE(capa.gOpenFlag);
+    ASSERT_EQ(dialogs.prompts().size(), 2u);
+    EXPECT_TRUE(dialogs.prompts()[0].title.endsWith(" - AbrirRecordset Aviso al operador!!! - 5 "));
 }

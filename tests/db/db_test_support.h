@@ -5,7 +5,9 @@
 #include "db/db_dll.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -101,5 +103,33 @@ inline std::shared_ptr<QStringList> RegistraSentencias(plat::Connection& cnn) {
     cnn.setStatementSink([sentencias](const QString& s) { sentencias->push_back(s); });
     return sentencias;
 }
+
+// An empty embedded database in a temporary folder, opened through the
+// shared layer as the start-up would open it (server "SQLITE").
+class BaseTemporal {
+public:
+    BaseTemporal() {
+        ruta = carpeta.path() + QStringLiteral("/suite.db");
+        QFile f(ruta);
+        creada = f.open(QIODevice::WriteOnly);
+    }
+    // Opens the layer on it (without dialogs); false when it did not open.
+    bool Abre(db::DB_Dll& capa, bool validaAdmin = true, bool muestraError = false) {
+        Reinicia(capa);
+        capa.gServidor = QStringLiteral("SQLITE");
+        capa.gDBName = ruta;
+        capa.gUsuario = QStringLiteral("CAJERO");
+        capa.OpenServerADODB(false, 3, QString(), validaAdmin, muestraError);
+        return capa.gOpenFlag && capa.gCnn()->State() == plat::adStateOpen;
+    }
+    // Runs statements directly on the connection (set-up, not under test).
+    static void Ejecuta(db::DB_Dll& capa, const QStringList& sentencias) {
+        for (const QString& s : sentencias) capa.gCnn()->Execute(s);
+    }
+
+    QTemporaryDir carpeta;
+    QString ruta;
+    bool creada = false;
+};
 
 }  // namespace dbtest
