@@ -242,9 +242,6 @@ bool startsNewStatement(const QString& kw, SplitState& st) {
                                          QStringLiteral("FUNCTION")};
     if (st.first == QLatin1String("CREATE") && bodies.contains(st.second)) return false;
     const QString& prev = st.previous;
-    static const QSet<QString> dmlQualifiers = {QStringLiteral("ON"), QStringLiteral("FOR"), QStringLiteral("OF"),
-                                                QStringLiteral("INSTEAD"), QStringLiteral("AFTER"),
-                                                QStringLiteral("BEFORE")};
     if (kw == QLatin1String("SELECT")) {
         static const QSet<QString> setOps = {QStringLiteral("UNION"), QStringLiteral("ALL"),
                                              QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT")};
@@ -255,8 +252,9 @@ bool startsNewStatement(const QString& kw, SplitState& st) {
         }
         return true;
     }
+    // ON DELETE / ON UPDATE of a foreign key
     if (kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE"))
-        return !dmlQualifiers.contains(prev);
+        return !(prev == QLatin1String("ON") && (st.first == QLatin1String("CREATE") || st.first == QLatin1String("ALTER")));
     if (kw == QLatin1String("SET")) {
         if (st.first == QLatin1String("UPDATE") && !st.sawSet) {
             st.sawSet = true;
