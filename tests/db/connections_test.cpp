@@ -256,3 +256,40 @@ TEST_F(ConnectionsEmbedded, ReconnectingFailuresOfAnotherKindAskTheOperator) {
     ASSERT_EQ(dialogs.prompts().size(), 2u);
     EXPECT_TRUE(dialogs.prompts()[0].title.endsWith(" - AbrirRecordset Aviso al operador!!! - 5 "));
 }
+
+TEST_F(ConnectionsEmbedded, OpenLocalChoosesTheFileWhenNoneIsNamed) {
+    capa.gCnn() = std::make_shared<plat::Connection>();
+    capa.gDBName.clear();
+    capa.gProveedor = "SQLite";
+    capa.gOpenFlag = false;
+    dialogs.answerFile(base.ruta);
+    capa.OpenLocalADODB();
+    ASSERT_EQ(dialogs.prompts().size(), 1u);
+    EXPECT_EQ(dialogs.prompts()[0].kind, plat::Prompt::Kind::Open);
+    EXPECT_EQ(dialogs.prompts()[0].title, "Buscar Base de Datos");
+    EXPECT_EQ(dialogs.prompts()[0].text, "Base de Datos de Microsoft Access |*.MDB");
+    EXPECT_EQ(capa.gDBName, base.ruta);
+    EXPECT_EQ(capa.gConnString, "PROVIDER=SQLite;Data Source =" + base.ruta + ";User Id=CAJERO;Password=;");
+    EXPECT_EQ(capa.gCnn()->State(), plat::adStateOpen);
+    EXPECT_FALSE(capa.gOpenFlag);  // not this operation's flag
+}
+
+TEST_F(ConnectionsEmbedded, OpenLocalCancelledOrFailing) {
+    capa.gCnn() = std::make_shared<plat::Connection>();
+    capa.gDBName.clear();
+    dialogs.cancelFile();
+    capa.OpenLocalADODB();
+    EXPECT_TRUE(capa.gCnn()->ConnectionString().isEmpty());  // nothing opened
+
+    // A failure that offers no other attempt: number, two blanks, description.
+    capa.gDBName = base.carpeta.path() + "/no_existe.db";
+    capa.gProveedor = "SQLite";
+    dialogs.clearPrompts();
+    capa.OpenLocalADODB(QString(), "UId", "Pwd");
+    EXPECT_EQ(capa.gCnn()->State(), plat::adStateClosed);
+    ASSERT_EQ(dialogs.prompts().size(), 1u);
+    EXPECT_EQ(dialogs.prompts()[0].style, plat::mb::Critical);
+    EXPECT_TRUE(dialogs.prompts()[0].text.startsWith(QString::number(plat::err::ProviderFailure) + "  Cannot open"))
+        << dialogs.prompts()[0].text.toStdString();
+    EXPECT_EQ(capa.gCnn()->ConnectionString(), "PROVIDER=SQLite;Data Source =" + capa.gDBName + ";UId=CAJERO;Pwd=;");
+}

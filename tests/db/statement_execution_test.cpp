@@ -129,6 +129,52 @@ TEST_F(StatementExecution, ARealTruncationIsClearedUnlessInATransactionText) {
     EXPECT_EQ(capa.gCnn()->errors().Item(0).NativeError, 8152);
 }
 
+TEST_F(StatementExecution, TheReportingTwinWarnsOfUnexpectedFailuresOnly) {
+    struct Caso {
+        QString sentencia;
+        bool cerrada;
+        bool avisa;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO MA_CUENTAS VALUES (1, 'Duplicada')", false, false},  // integrity violation
+        {"SELECT * FROM NO_EXISTE", false, false},                         // missing table
+        {"SELEC 1", false, false},                                         // command text
+        {"UPDATE MA_CUENTAS SET NOMBRE = 'x'", true, true},                // closed connection
+        {"COMMIT TRANSACTION", true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sentencia.toStdString());
+        if (c.cerrada && capa.gCnn()->State() == plat::adStateOpen) capa.gCnn()->Close();
+        dialogs.clearPrompts();
+        long n = 0;
+        capa.EjecutaConsultaRSQL(c.sentencia, n);
+        ASSERT_EQ(dialogs.prompts().size(), c.avisa ? 1u : 0u);
+        if (c.avisa) {
+            EXPECT_EQ(dialogs.prompts()[0].title, "Aviso al operador!!!");
+            EXPECT_EQ(dialogs.prompts()[0].style, plat::mb::Critical);
+            EXPECT_EQ(dialogs.prompts()[0].text, plat::standardDescription(plat::err::AdoConnectionInvalid));
+        }
+    }
+}
+
+TEST_F(StatementExecution, AnOracleConnectionRunsTheTextAsAScript) {
+    dbtest::BaseTemporal oracle;
+    const QString ruta = oracle.carpeta.path() + "/ORACLE.db";
+    ASSERT_TRUE(QFile::copy(oracle.ruta, ruta));
+    oracle.ruta = ruta;
+    ASSERT_TRUE(oracle.Abre(capa));
+    dbtest::BaseTemporal::Ejecuta(capa, {"CREATE TABLE T (A int)"});
+    auto sentencias = dbtest::RegistraSentencias(*capa.gCnn());
+    long n = 0;
+    capa.EjecutaConsultaSQL("SET NOCOUNT ON INSERT INTO @Admin_T VALUES (1) INSERT INTO T VALUES (2)", n);
+    EXPECT_EQ(capa.gCnn()->errors().Count(), 0);
+    EXPECT_EQ(n, 2);
+    ASSERT_EQ(sentencias->size(), 2);
+    for (const QString& s : *sentencias) EXPECT_FALSE(s.contains("NOCOUNT") || s.contains("@Admin_")) << s.toStdString();
+    auto rs = capa.gCnn()->Execute("SELECT COUNT(*) AS N FROM T");
+    EXPECT_EQ(rs->Fields("N").Value().toInteger(), 2);
+}
+
 TEST_F(StatementExecution, AbrirRecordsetMapsSynonymsAndReopens) {
     std::shared_ptr<plat::Recordset> rs;  // created by the call
     capa.AbrirRecordset("SELECT * FROM MA_CUENTAS WHERE CODIGO > 0", rs);
