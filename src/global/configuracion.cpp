@@ -53,8 +53,8 @@ QString LeeCfg(db::DB_Dll& base, bool compruebaApertura, const QString& rutina, 
                 }
             },
             [&] {
-            if (rs) base.CierraRecordset(rs);
-        },
+                if (rs) base.CierraRecordset(rs);
+            },
             [&] {
                 if (Iguales(clave, "THEME") && resultado.trimmed().isEmpty()) resultado = QStringLiteral("1");
             },
