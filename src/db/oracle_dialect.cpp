@@ -7,9 +7,10 @@
 
 #include "platform/runtime_error.h"
 #include "platform/utility_library.h"
-#include "platform/variant.h"
 
+#include <QDate>
 #include <QHash>
+#include <QTime>
 #include <QStringView>
 #include <QVector>
 
@@ -32,6 +33,21 @@ QStringView RecortaBlancos(QStringView v) {
     while (b < e && v[b] == u' ') ++b;
     while (e > b && v[e - 1] == u' ') --e;
     return v.mid(b, e - b);
+}
+
+bool EsBlancoAscii(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// Statements nearly always have several words: a quick look settles that,
+// and only texts where it finds fewer than two are counted by the utility
+// library (words are separated by blanks, tabs and line ends there too).
+bool TieneDosPalabras(QStringView v) {
+    qsizetype i = 0;
+    while (i < v.size() && EsBlancoAscii(v[i].unicode())) ++i;
+    while (i < v.size() && !EsBlancoAscii(v[i].unicode())) ++i;
+    while (i < v.size() && EsBlancoAscii(v[i].unicode())) ++i;
+    return i < v.size();
 }
 
 void Reemplaza(QString& texto, const QString& buscado, const QString& nuevo) {
@@ -84,24 +100,82 @@ void ReglaLen(QString& texto) {
     for (const QString& forma : kLen) Reemplaza(texto, forma, kLength);
 }
 
-// A date as the regional parser reads it: d/m/yyyy, d/m/yy (two-digit years
-// 00-29 are 20xx, 30-99 are 19xx), yyyy-m-d, with "/", "-" or "." between the
-// parts, an optional time h:mm[:ss] after a blank or "T", and blanks around.
-// The characters are checked first so that no other text reaches the parser.
-bool EsFecha(QStringView literal, QString& ddmmyyyy) {
-    if (literal.isEmpty() || literal.size() > 64) return false;
-    for (QChar c : literal) {
-        const char16_t u = c.unicode();
-        const bool permitido = (u >= u'0' && u <= u'9') || u == u'/' || u == u'-' || u == u'.' || u == u':' ||
-                               u == u'T' || u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\v' ||
-                               u == u'\f';
-        if (!permitido) return false;
+bool EsDigito(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Reads up to `maximo` digits at `i`; false when there is none.
+bool LeeNumero(QStringView v, qsizetype& i, int maximo, int& valor, int& cifras) {
+    valor = 0;
+    cifras = 0;
+    while (i < v.size() && cifras < maximo && EsDigito(v[i].unicode())) {
+        if (cifras < 9) valor = valor * 10 + (v[i].unicode() - u'0');
+        ++cifras;
+        ++i;
     }
-    const QDateTime fecha = plat::ParseDate(literal.toString());
-    if (!fecha.isValid()) return false;
-    ddmmyyyy = fecha.date().toString(QStringLiteral("dd/MM/yyyy"));
-    return ddmmyyyy.size() == 10;
+    return cifras > 0;
 }
+
+bool EsSeparadorFecha(QStringView v, qsizetype i) {
+    return i < v.size() && (v[i] == u'/' || v[i] == u'-' || v[i] == u'.');
+}
+
+}  // namespace
+
+// The forms the whole system reads as dates (those of plat::ParseDate),
+// checked without building a date-time: d/m/yyyy and d/m/yy (years 00-29
+// are 20xx, 30-99 are 19xx), or yyyy/m/d, with "/", "-" or "." between the
+// parts; optionally followed, after blanks or "T", by a time h:mm or h:mm:ss
+// (yyyy/m/d also takes fractions of a second); blanks around are allowed.
+// The date must exist in the calendar; it comes back as DD/MM/YYYY, any time
+// dropped.
+
+bool FechaLiteral(QStringView v, QString& ddmmyyyy) {
+    qsizetype i = 0;
+    while (i < v.size() && EsBlancoAscii(v[i].unicode())) ++i;
+    int a = 0, b = 0, c = 0, ca = 0, cb = 0, cc = 0;
+    if (!LeeNumero(v, i, 5, a, ca) || (ca != 4 && ca > 2) || !EsSeparadorFecha(v, i)) return false;
+    ++i;
+    if (!LeeNumero(v, i, 3, b, cb) || cb > 2 || !EsSeparadorFecha(v, i)) return false;
+    ++i;
+    const bool anioPrimero = ca == 4;
+    if (!LeeNumero(v, i, 5, c, cc)) return false;
+    int dia = 0, mes = b, anio = 0;
+    if (anioPrimero) {
+        if (cc > 2) return false;
+        anio = a;
+        dia = c;
+    } else {
+        if (cc != 2 && cc != 4) return false;
+        dia = a;
+        anio = cc == 2 ? (c < 30 ? 2000 + c : 1900 + c) : c;
+    }
+    if (i < v.size() && (v[i] == u' ' || v[i] == u'T')) {
+        qsizetype j = i;
+        while (j < v.size() && (v[j] == u' ' || v[j] == u'T')) ++j;
+        int h = 0, m = 0, sg = 0, ch = 0, cm = 0, cs = 0;
+        if (LeeNumero(v, j, 3, h, ch) && ch <= 2 && j < v.size() && v[j] == u':') {
+            ++j;
+            if (!LeeNumero(v, j, 3, m, cm) || cm != 2) return false;
+            if (j < v.size() && v[j] == u':') {
+                ++j;
+                if (!LeeNumero(v, j, 3, sg, cs) || cs != 2) return false;
+                if (anioPrimero && j < v.size() && v[j] == u'.') {
+                    ++j;
+                    int fraccion = 0, cf = 0;
+                    if (!LeeNumero(v, j, 1 << 30, fraccion, cf)) return false;
+                }
+            }
+            if (!QTime::isValid(h, m, sg)) return false;
+            i = j;
+        }
+        // Otherwise only blanks may follow, as checked below.
+    }
+    while (i < v.size() && EsBlancoAscii(v[i].unicode())) ++i;
+    if (i != v.size() || !QDate::isValid(anio, mes, dia)) return false;
+    ddmmyyyy = QString::asprintf("%02d/%02d/%04d", dia, mes, anio);
+    return true;
+}
+
+namespace {
 
 // Rule 4: date literals become TO_DATE('DD/MM/YYYY','DD/MM/YYYY'). The
 // literals are the apostrophe pairs read from the start (an opening one and
@@ -125,7 +199,7 @@ QString ReglaFechas(const QString& texto) {
     for (qsizetype k = 0; k + 1 < apostrofos.size(); k += 2) {
         const QStringView literal = literalEntre(k);
         QString ddmmyyyy;
-        if (EsFecha(literal, ddmmyyyy)) {
+        if (FechaLiteral(literal, ddmmyyyy)) {
             const QString clave = literal.toString().toLower();
             if (!fechas.contains(clave))
                 fechas.insert(clave, QStringLiteral("TO_DATE('") + ddmmyyyy + QStringLiteral("','DD/MM/YYYY')"));
@@ -139,7 +213,7 @@ QString ReglaFechas(const QString& texto) {
     qsizetype k = 0;
     while (k + 1 < apostrofos.size()) {
         const QStringView literal = literalEntre(k);
-        const auto it = literal.size() <= 64 ? fechas.constFind(literal.toString().toLower()) : fechas.constEnd();
+        const auto it = fechas.constFind(literal.toString().toLower());
         if (it != fechas.constEnd()) {
             r += v.mid(copiado, apostrofos[k] - copiado);
             r += it.value();
@@ -205,7 +279,7 @@ QString ReglaEstilo103(const QString& texto) {
 
 QString OracleDicc(const QString& connectionString, const QString& valor) {
     if (!connectionString.contains(QStringLiteral("ORACLE"), kCi)) return valor;
-    if (plat::UtilityLibrary::CuentaPalabras(valor) < 2) {
+    if (!TieneDosPalabras(valor) && plat::UtilityLibrary::CuentaPalabras(valor) < 2) {
         if (valor.toUpper() == QStringLiteral("LEN")) return QStringLiteral("LENGTH");
         return valor;
     }

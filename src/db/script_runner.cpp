@@ -57,7 +57,25 @@ QStringView RecortaBlancos(QStringView v) {
     return v.mid(b, e - b);
 }
 
-bool Es(QStringView sentencia, const QString& orden) { return sentencia.compare(orden, kCi) == 0; }
+// A transaction command alone on its line keeps the line feed that ends it
+// (only carriage returns become blanks), so the comparison ignores it.
+bool Es(QStringView sentencia, const QString& orden) { return sentencia.trimmed().compare(orden, kCi) == 0; }
+
+class DestinoConexion : public DestinoGuion {
+public:
+    explicit DestinoConexion(plat::Connection& cnn) : cnn_(cnn) {}
+    void IniciaTransaccion() override { cnn_.BeginTrans(); }
+    void ConfirmaTransaccion() override { cnn_.CommitTrans(); }
+    void DeshaceTransaccion() override { cnn_.RollbackTrans(); }
+    long Ejecuta(const QString& sentencia) override {
+        long filas = 0;
+        cnn_.Execute(sentencia, &filas, -1);
+        return filas;
+    }
+
+private:
+    plat::Connection& cnn_;
+};
 
 // Error number the provider gives when a command returned no result set.
 constexpr long kSinResultado = 265929;
@@ -109,7 +127,7 @@ QString FiltraSentencia(const QString& x) {
     return x;
 }
 
-QString EjecutaScript(plat::Connection& cnn, const QString& connectionString, QString& sentencia,
+QString EjecutaScript(DestinoGuion& destino, const QString& connectionString, QString& sentencia,
                       long& recordsAffected) {
     static const QString kIniciar = QStringLiteral("SET TRANSACTION");
     static const QString kConfirmar = QStringLiteral("COMMIT");
@@ -118,20 +136,23 @@ QString EjecutaScript(plat::Connection& cnn, const QString& connectionString, QS
     NormalizaScript(sentencia);
     RecorreScript(sentencia, [&](QStringView s) {
         if (Es(s, kIniciar)) {
-            cnn.BeginTrans();
+            destino.IniciaTransaccion();
         } else if (Es(s, kConfirmar)) {
-            cnn.CommitTrans();
+            destino.ConfirmaTransaccion();
         } else if (Es(s, kDeshacer)) {
-            cnn.RollbackTrans();
+            destino.DeshaceTransaccion();
         } else {
             const QString traducida = FiltraSentencia(OracleDicc(connectionString, s.toString()));
-            if (!RecortaBlancos(traducida).isEmpty()) {
-                long filas = 0;
-                cnn.Execute(traducida, &filas, -1);
-                recordsAffected += filas;
-            }
+            if (!RecortaBlancos(traducida).isEmpty()) recordsAffected += destino.Ejecuta(traducida);
         }
     });
+    return QString();
+}
+
+QString EjecutaScript(plat::Connection& cnn, const QString& connectionString, QString& sentencia,
+                      long& recordsAffected) {
+    DestinoConexion destino(cnn);
+    EjecutaScript(destino, connectionString, sentencia, recordsAffected);
     plat::Errors& errores = cnn.errors();
     if (errores.Count() == 1 && errores.Item(0).Number == kSinResultado) errores.Clear();
     return QString();

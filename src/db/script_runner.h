@@ -18,6 +18,23 @@ namespace db {
 QString EjecutaScript(plat::Connection& cnn, const QString& connectionString, QString& sentencia,
                       long& recordsAffected);
 
+// Where a script's statements go. The connection is the usual one; other
+// destinations (a recorder, a sink that discards) run the same logic without
+// a database.
+class DestinoGuion {
+public:
+    virtual ~DestinoGuion() = default;
+    virtual void IniciaTransaccion() = 0;
+    virtual void ConfirmaTransaccion() = 0;
+    virtual void DeshaceTransaccion() = 0;
+    // Executes one statement and returns its affected-row count.
+    virtual long Ejecuta(const QString& sentencia) = 0;
+};
+
+// The runner over any destination: everything but the connection's error list.
+QString EjecutaScript(DestinoGuion& destino, const QString& connectionString, QString& sentencia,
+                      long& recordsAffected);
+
 // "" when the statement is one Oracle cannot run (SET NOCOUNT, IF NOT EXIST), else x.
 QString FiltraSentencia(const QString& x);
 

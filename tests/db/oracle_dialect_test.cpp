@@ -2,6 +2,7 @@
 #include "db/oracle_dialect.h"
 
 #include "platform/runtime_error.h"
+#include "platform/variant.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,32 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT  \"Cod\", LENGTH(Nombre) FROM T WHERE F > TO_DATE('31/12/2025','DD/MM/YYYY') AND X  IS NULL   "
              "AND ROWNUM <= 5  "}),
     [](const ::testing::TestParamInfo<Caso>& caso) { return std::string(caso.param.nombre); });
+
+// The literal forms read as dates, with the DD/MM/YYYY they become.
+TEST(TraduccionOracleFechas, FormasQueSeLeenComoFecha) {
+    const struct {
+        const char* literal;
+        const char* fecha;  // "" when the literal is not a date
+    } casos[] = {
+        {"31/12/2025", "31/12/2025"},     {"1/2/2025", "01/02/2025"},        {"1-2-25", "01/02/2025"},
+        {"31.12.99", "31/12/1999"},       {"2026-01-31", "31/01/2026"},      {"2026/1/5", "05/01/2026"},
+        {" 31/12/2025 ", "31/12/2025"},   {"31/12/2025 10:30", "31/12/2025"}, {"2025-12-31T10:30:15.25", "31/12/2025"},
+        {"29/02/2024", "29/02/2024"},     {"29/02/2025", ""},                {"12/31/2025", ""},
+        {"31/12/202", ""},                {"31/12/2025 25:00", ""},          {"2025-12-31 10:3", ""},
+        {"31/12/2025 10:30:15.5", ""},    {"31/12/2025 x", ""},              {"2025", ""},
+        {"", ""},                         {"0000-01-01", ""},                {"123/12/2025", ""},
+    };
+    for (const auto& c : casos) {
+        QString fecha;
+        const bool es = db::FechaLiteral(QString::fromUtf8(c.literal), fecha);
+        EXPECT_EQ(es, *c.fecha != '\0') << c.literal;
+        // The same forms as the system's date parser.
+        EXPECT_EQ(es, plat::ParseDate(QString::fromUtf8(c.literal)).isValid()) << c.literal;
+        if (es) {
+            EXPECT_EQ(fecha, QString::fromUtf8(c.fecha)) << c.literal;
+        }
+    }
+}
 
 TEST(TraduccionOracleGuarda, SinOracleEnLaConexionNadaCambia) {
     for (const char* texto : {"SELECT TOP 5 * FROM T", "len", "SELECT * FROM T WHERE A = 'sin cerrar"}) {

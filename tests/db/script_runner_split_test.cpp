@@ -78,6 +78,37 @@ TEST(CorteDeGuionConsumo, ElTextoQuedaConLoNoConsumido) {
     EXPECT_EQ(guion, QStringLiteral("DELETE A UPDATE A SET B = 1"));
 }
 
+// Records what reaches the destination, one line per call.
+class Registro : public db::DestinoGuion {
+public:
+    void IniciaTransaccion() override { llamadas << QStringLiteral("<iniciar>"); }
+    void ConfirmaTransaccion() override { llamadas << QStringLiteral("<confirmar>"); }
+    void DeshaceTransaccion() override { llamadas << QStringLiteral("<deshacer>"); }
+    long Ejecuta(const QString& sentencia) override {
+        llamadas << sentencia;
+        return 2;
+    }
+    QStringList llamadas;
+};
+
+TEST(GuionSobreUnDestino, TraduceFiltraYLlevaLasOrdenesDeTransaccion) {
+    const QString oracle = QStringLiteral("Provider=OraOLEDB.Oracle.1;");
+    Registro destino;
+    long filas = 1;
+    QString guion = QStringLiteral(
+        "BEGIN TRANSACTION\r\nIF NOT EXISTS (SELECT 1 FROM T) INSERT INTO T VALUES (ISNULL(A,0))\r\n"
+        "IF EXISTS (SELECT 1 FROM T) DELETE T WHERE F = '2026-01-31'\r\nCOMMIT TRANSACTION\r\n"
+        "ROLLBACK");
+    EXPECT_EQ(db::EjecutaScript(destino, oracle, guion, filas), QString());
+    EXPECT_EQ(destino.llamadas,
+              (QStringList{QStringLiteral("<iniciar>"), QStringLiteral("INSERT INTO T VALUES (NVL(A,0)) \n"),
+                           QStringLiteral("IF EXISTS (SELECT 1 FROM T)"),
+                           QStringLiteral("DELETE T WHERE F = TO_DATE('31/01/2026','DD/MM/YYYY') \n"),
+                           QStringLiteral("<confirmar>"), QStringLiteral("<deshacer>")}));
+    EXPECT_EQ(filas, 7);
+    EXPECT_EQ(guion, QString());
+}
+
 TEST(FiltroDeSentencias, DescartaLoQueOracleNoEjecuta) {
     const struct {
         const char* entrada;
