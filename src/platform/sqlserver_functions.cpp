@@ -112,7 +112,13 @@ bool dateFromValue(sqlite3_value* v, QDateTime& out, bool monthFirst = false) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: {
-        // a number of days since 1900-01-01, as the server converts numbers
+        // A date column stores the text '20251231' as a number: read it as yyyymmdd.
+        const sqlite3_int64 whole = sqlite3_value_int64(v);
+        if (sqlite3_value_type(v) == SQLITE_INTEGER && whole >= 17530101 && whole <= 99991231) {
+            out = ParseServerDate(QString::number(whole), monthFirst);
+            if (out.isValid()) return true;
+        }
+        // otherwise a number of days since 1900-01-01, as the server converts numbers
         const double days = sqlite3_value_double(v);
         out = QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)));
         return true;

@@ -1,0 +1,66 @@
+// The ado-sql tool, run as a program.
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+ToolRun adoSql(const QString& connectionString, const QByteArray& input) {
+    QProcess p;
+    p.start(QStringLiteral(ADO_SQL_PATH), {connectionString});
+    ToolRun r;
+    if (!p.waitForStarted(10000)) return r;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    return r;
+}
+
+TEST(AdoSqlTool, RunsBatchesPrintsRowsAndErrorsAndCreatesTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nuevo.db"));
+    const ToolRun r = adoSql(QStringLiteral("Provider=SQLite;Data Source=%1").arg(path),
+                         "CREATE TABLE T (ID int NOT NULL PRIMARY KEY, N varchar(10) NULL)\n"
+                         "INSERT INTO T VALUES (1, '\xc3\xb1" "and\xc3\xba ')\n"
+                         "INSERT INTO T VALUES (2, NULL)\n"
+                         " go \n"
+                         "SELECT ID, N FROM T ORDER BY ID\n"
+                         "GO\n"
+                         "INSERT INTO T VALUES (1, 'dup')\n"
+                         "GO\n"
+                         "SELECT COUNT(*) AS C FROM T\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "records affected: 2\n"
+              "ID\tN\n"
+              "1\t\xc3\xb1" "and\xc3\xba \n"
+              "2\tNULL\n"
+              "records affected: -1\n"
+              "error: -2147217873 2627 23000 Violation of PRIMARY KEY constraint 'PK_T'. Cannot insert duplicate key "
+              "in object 'dbo.T'.\n"
+              "error: -2147217873 3621 01000 The statement has been terminated.\n"
+              "C\n"
+              "2\n"
+              "records affected: -1\n");
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(adoSql(QStringLiteral("Provider=SQLite;Data Source=%1").arg(path), "SELECT N FROM T WHERE ID = 2\n").exitCode,
+              0);
+}
+
+TEST(AdoSqlTool, ConnectionThatCannotOpenFailsWithItsError) {
+    QTemporaryDir dir;
+    const ToolRun r = adoSql(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.path()), "SELECT 1\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.rfind("error: -2147467259 4060 42000 Cannot open database", 0), 0u) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Failures on the embedded database as SQL Server reports them: native
+// numbers, ADO numbers and SQL states; batches that go on after a failed
+// statement; transactions; files that cannot be opened.
+
+#include "sqlite_test_support.h"
+
+#include <QFile>
+
+using sqlitetest::Natives;
+using sqlitetest::Scalar;
+
+namespace {
+
+class SmallDatabase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("small.db"));
+        cn = std::make_shared<plat::Connection>();
+        cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;Mode=Create;").arg(path));
+        cn->Execute(QStringLiteral(
+            "CREATE TABLE P (ID int NOT NULL PRIMARY KEY, N varchar(5) NOT NULL, U varchar(5) NULL CONSTRAINT UQ_P UNIQUE,\n"
+            "  Q int NULL CONSTRAINT CK_P_Q CHECK (Q > 0), F datetime NULL)\n"
+            "CREATE TABLE C (ID int NOT NULL PRIMARY KEY, PID int NULL REFERENCES P (ID))\n"
+            "INSERT INTO P (ID, N, U) VALUES (1, 'uno', 'u1')\n"
+            "INSERT INTO C VALUES (1, 1)\n"));
+    }
+
+    std::string count() { return Scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM P")); }
+
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<plat::Connection> cn;
+};
+
+struct ErrorCase {
+    const char* name;
+    const char* sql;
+    long number;
+    long native;
+    const char* state;
+    bool terminated;  // followed by 3621 "The statement has been terminated."
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class ErrorNumbers : public SmallDatabase, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorNumbers, AreTheServers) {
+    const ErrorCase& c = GetParam();
+    try {
+        cn->Execute(QString::fromUtf8(c.sql));
+        FAIL() << "no error raised";
+    } catch (const plat::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), c.number);
+        ASSERT_GE(cn->errors().Count(), 1);
+        const plat::ErrorItem& first = cn->errors().Item(0);
+        EXPECT_EQ(e.Description().toStdString(), first.Description.toStdString());
+        EXPECT_EQ(first.NativeError, c.native);
+        EXPECT_EQ(first.SQLState.toStdString(), c.state);
+        EXPECT_EQ(Natives(*cn), c.terminated ? (QList<long>{c.native, 3621}) : (QList<long>{c.native}));
+    }
+}
+
+const ErrorCase kErrors[] = {
+    {"DuplicatePrimaryKey", "INSERT INTO P (ID, N) VALUES (1, 'x')", -2147217873, 2627, "23000", true},
+    {"DuplicateUniqueIgnoringCaseAndBlanks", "INSERT INTO P (ID, N, U) VALUES (2, 'x', 'U1 ')", -2147217873, 2627, "23000", true},
+    {"ForeignKey", "INSERT INTO C VALUES (2, 9)", -2147217873, 547, "23000", true},
+    {"ReferencedRowDeleted", "DELETE P WHERE ID = 1", -2147217873, 547, "23000", true},
+    {"Check", "INSERT INTO P (ID, N, Q) VALUES (2, 'x', 0)", -2147217873, 547, "23000", true},
+    {"NullNotAllowed", "INSERT INTO P (ID) VALUES (2)", -2147217873, 515, "23000", true},
+    {"Truncation", "UPDATE P SET N = 'toolong' WHERE ID = 1", -2147217833, 8152, "22001", true},
+    {"InvalidObject", "SELECT * FROM NOPE", -2147217865, 208, "42S02", false},
+    {"InvalidColumn", "SELECT NOPE FROM P", -2147217900, 207, "42S22", false},
+    {"Syntax", "SELEC * FROM P", -2147217900, 102, "42000", false},
+    {"InvalidDate", "UPDATE P SET F = '31/02/2026' WHERE ID = 1", -2147217913, 241, "22007", false},
+    {"CommitWithoutBegin", "COMMIT TRANSACTION", -2147217900, 3902, "25000", false},
+    {"RollbackWithoutBegin", "ROLLBACK TRANSACTION", -2147217900, 3903, "25000", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, ErrorNumbers, ::testing::ValuesIn(kErrors),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SmallDatabase, MessagesNameTheTableAndColumn) {
+    try {
+        cn->Execute(QStringLiteral("INSERT INTO P (ID) VALUES (2)"));
+        FAIL();
+    } catch (const plat::RuntimeError& e) {
+        EXPECT_EQ(e.Description().toStdString(),
+                  "Cannot insert the value NULL into column 'N', table 'small.dbo.P'; column does not allow nulls. "
+                  "INSERT fails.");
+    }
+    try {
+        cn->Execute(QStringLiteral("SELECT * FROM dbo.NOPE"));
+        FAIL();
+    } catch (const plat::RuntimeError& e) {
+        EXPECT_EQ(e.Description().toStdString(), "Invalid object name 'NOPE'.");
+    }
+}
+
+TEST_F(SmallDatabase, TrailingBlanksBeyondTheDeclaredLengthAreDropped) {
+    cn->Execute(QStringLiteral("UPDATE P SET N = 'cinco     ' WHERE ID = 1"));
+    EXPECT_EQ(cn->errors().Count(), 0);
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT LEN(N) FROM P WHERE ID = 1")), "5");
+}
+
+const char* const kBatchWithDuplicate =
+    "BEGIN TRANSACTION \r\r\rINSERT INTO P (ID, N) VALUES (2, 'dos')\rINSERT INTO P (ID, N) VALUES (1, 'dup')\r"
+    "INSERT INTO P (ID, N) VALUES (3, 'tres')\r";
+
+TEST_F(SmallDatabase, DuplicateInBatchGoesOnAndRollbackUndoesTheBatch) {
+    EXPECT_THROW(cn->Execute(QString::fromUtf8(kBatchWithDuplicate)), plat::RuntimeError);
+    EXPECT_EQ(Natives(*cn), (QList<long>{2627, 3621}));
+    EXPECT_EQ(count(), "3");
+    cn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(count(), "1");
+}
+
+TEST_F(SmallDatabase, CommitAfterAFailedStatementKeepsTheGoodRows) {
+    EXPECT_THROW(cn->Execute(QString::fromUtf8(kBatchWithDuplicate)), plat::RuntimeError);
+    cn->Execute(QStringLiteral("COMMIT TRANSACTION"));
+    auto other = std::make_shared<plat::Connection>();
+    other->Open(QStringLiteral("Provider=SQLite;Data Source=%1").arg(path));
+    EXPECT_EQ(sqlitetest::Rows(*other, QStringLiteral("SELECT ID, N FROM P ORDER BY ID")),
+              (sqlitetest::Lines{"1|uno", "2|dos", "3|tres"}));
+}
+
+TEST_F(SmallDatabase, MissingObjectEndsTheBatch) {
+    EXPECT_THROW(cn->Execute(QStringLiteral("INSERT INTO P (ID, N) VALUES (2, 'dos')\r"
+                                            "INSERT INTO NOPE VALUES (1)\r"
+                                            "INSERT INTO P (ID, N) VALUES (3, 'tres')")),
+                 plat::RuntimeError);
+    EXPECT_EQ(Natives(*cn), (QList<long>{208}));
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT MAX(ID) FROM P")), "2");
+}
+
+TEST_F(SmallDatabase, NestedTransactionsNeedTheirCommits) {
+    cn->Execute(QStringLiteral("BEGIN TRANSACTION BEGIN TRAN INSERT INTO P (ID, N) VALUES (2, 'dos') COMMIT TRAN"));
+    cn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));  // the outer one is still open
+    EXPECT_EQ(count(), "1");
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("INSERT INTO P (ID, N) VALUES (2, 'dos')"));
+    cn->CommitTrans();
+    EXPECT_EQ(count(), "2");
+    EXPECT_THROW(cn->CommitTrans(), plat::RuntimeError);
+}
+
+TEST_F(SmallDatabase, RecordsAffectedAddsTheStatementsOfABatch) {
+    long affected = 0;
+    cn->Execute(QStringLiteral("INSERT INTO P (ID, N) VALUES (2, 'dos') UPDATE P SET Q = 5 DELETE C"), &affected);
+    EXPECT_EQ(affected, 4);
+    cn->Execute(QStringLiteral("SELECT * FROM P"), &affected);
+    EXPECT_EQ(affected, -1);
+}
+
+TEST(SqliteOpen, MissingFileIsNotCreatedAndTheErrorNamesThePath) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nowhere.db"));
+    auto cn = std::make_shared<plat::Connection>();
+    try {
+        cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;User Id=sa").arg(path));
+        FAIL();
+    } catch (const plat::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), -2147467259);
+        EXPECT_TRUE(e.Description().contains(path)) << e.Description().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(cn->State(), plat::adStateClosed);
+}
+
+TEST(SqliteOpen, FileThatIsNoDatabaseIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.db"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    auto cn = std::make_shared<plat::Connection>();
+    try {
+        cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1").arg(path));
+        FAIL();
+    } catch (const plat::RuntimeError& e) {
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("is not a database"))) << e.Description().toStdString();
+    }
+}
+
+TEST(SqliteOpen, DefaultDatabaseSwitchesToTheSiblingFile) {
+    QTemporaryDir dir;
+    const QString main = testsupport::CreateSuiteDatabase(dir.path(), QStringLiteral("GESTION.db"));
+    const QString stats = testsupport::CreateSuiteDatabase(dir.path(), QStringLiteral("ED_GKRWLDRFBMCZ.db"));
+    auto other = testsupport::OpenSuiteConnection(stats);
+    other->Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TIMEOUT', '90')"));
+    other->Close();
+
+    auto cn = testsupport::OpenSuiteConnection(main);
+    EXPECT_EQ(cn->DefaultDatabase().toStdString(), "GESTION");
+    cn->setDefaultDatabase(main);  // its own name, as a path: nothing changes
+    cn->setDefaultDatabase(QStringLiteral("gestion"));
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION")), "0");
+    cn->setDefaultDatabase(QStringLiteral("ED_GKRWLDRFBMCZ"));
+    EXPECT_EQ(cn->DefaultDatabase().toStdString(), "ED_GKRWLDRFBMCZ");
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'")), "90");
+    try {
+        cn->setDefaultDatabase(QStringLiteral("NINGUNA"));
+        FAIL();
+    } catch (const plat::RuntimeError&) {
+        EXPECT_EQ(Natives(*cn), (QList<long>{911}));
+    }
+}
+
+}  // namespace
