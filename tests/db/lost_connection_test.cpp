@@ -1,0 +1,82 @@
+// Lost connections on a real server: a dropped connection is reopened and
+// the statement retried without a word; a server that stays down puts the
+// lost-connection message to the operator until the answer is No, which
+// ends the program.
+
+#include "db/db_dll.h"
+#include "db_test_support.h"
+
+#include "platform/scripted_dialogs.h"
+#include "support/pg_server.h"
+
+#include <gtest/gtest.h>
+
+// The test programs are built from their own folder only: the PostgreSQL
+// fixture is compiled here until the build lists tests/support sources.
+#include "support/pg_server.cpp"
+
+namespace {
+
+class LostConnection : public ::testing::Test {
+protected:
+    testsupport::PgServer pg;
+    db::DB_Dll& capa = db::DB();
+    plat::ScriptedDialogs dialogs;
+    dbtest::SalidaRegistrada salida;
+
+    void SetUp() override {
+        if (!pg.available()) GTEST_SKIP() << pg.absentReason().toStdString();
+        ASSERT_TRUE(pg.start()) << pg.lastError().toStdString();
+        dbtest::Reinicia(capa);
+        capa.gServidor = "127.0.0.1";
+        capa.OpenServerADODB(false, 3, pg.odbcConnectionString(), true, false);
+        ASSERT_TRUE(capa.gOpenFlag);
+        ASSERT_TRUE(dialogs.prompts().empty());
+    }
+    void TearDown() override { dbtest::Reinicia(capa); }
+
+    // Opens a one-row query; the value of its column, or "" without a row.
+    QString Consulta(std::shared_ptr<plat::Recordset>& rs) {
+        capa.AbrirRecordset("SELECT 7 AS SIETE", rs);
+        if (rs->State() == plat::adStateClosed || rs->Eof()) return QString();
+        return rs->Fields("SIETE").Value().text();
+    }
+};
+
+}  // namespace
+
+TEST_F(LostConnection, ADroppedConnectionIsReopenedWithoutAMessage) {
+    std::shared_ptr<plat::Recordset> rs;
+    ASSERT_EQ(Consulta(rs), "7");
+    ASSERT_TRUE(pg.stop());
+    ASSERT_TRUE(pg.start()) << pg.lastError().toStdString();
+
+    EXPECT_EQ(Consulta(rs), "7");
+    EXPECT_TRUE(capa.gOpenFlag);
+    EXPECT_TRUE(dialogs.prompts().empty());
+    EXPECT_EQ(salida.veces, 0);
+    EXPECT_EQ(capa.gCnn()->CommandTimeout(), 5);  // left by the reconnection
+}
+
+TEST_F(LostConnection, AServerThatStaysDownAsksUntilNoEndsTheProgram) {
+    capa.gDBName = "postgres";
+    std::shared_ptr<plat::Recordset> rs;
+    ASSERT_EQ(Consulta(rs), "7");
+    ASSERT_TRUE(pg.kill());
+
+    dialogs.answerMessage(plat::mb::Yes).answerMessage(plat::mb::Yes).answerMessage(plat::mb::No);
+    EXPECT_EQ(Consulta(rs), "");
+    EXPECT_EQ(salida.veces, 1);
+    EXPECT_EQ(rs->State(), plat::adStateClosed);
+    EXPECT_FALSE(capa.gOpenFlag);
+
+    ASSERT_EQ(dialogs.prompts().size(), 3u);
+    const QString mensaje =
+        "\r\n\r\n\r\nSe perdio la conexion con la base de datos postgres\r\n Servidor 127.0.0.1\r\n\r\n"
+        "Elija SI para reintentar conectarse\r\nElija NO para cerrar la aplicacion\r\n\r\n\r\n";
+    for (const plat::Prompt& p : dialogs.prompts()) {
+        EXPECT_EQ(p.title, "AVISO AL OPERADOR");
+        EXPECT_EQ(p.style, plat::mb::YesNo + plat::mb::Critical);
+        EXPECT_EQ(p.text, mensaje);
+    }
+}
