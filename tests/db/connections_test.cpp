@@ -167,7 +167,6 @@ protected:
     void SetUp() override {
         Connections::SetUp();
         ASSERT_TRUE(base.Abre(capa));
-        capa.gLogErr = base.carpeta.path() + "/TSERR.LOG";
     }
 };
 

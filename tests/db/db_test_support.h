@@ -105,7 +105,8 @@ inline std::shared_ptr<QStringList> RegistraSentencias(plat::Connection& cnn) {
 }
 
 // An empty embedded database in a temporary folder, opened through the
-// shared layer as the start-up would open it (server "SQLITE").
+// shared layer as the start-up would open it (server "SQLITE"). The
+// layer's error file goes to the same folder.
 class BaseTemporal {
 public:
     BaseTemporal() {
@@ -119,6 +120,7 @@ public:
         capa.gServidor = QStringLiteral("SQLITE");
         capa.gDBName = ruta;
         capa.gUsuario = QStringLiteral("CAJERO");
+        capa.gLogErr = carpeta.path() + QStringLiteral("/TSERR.LOG");  // not beside the test program
         capa.OpenServerADODB(false, 3, QString(), validaAdmin, muestraError);
         return capa.gOpenFlag && capa.gCnn()->State() == plat::adStateOpen;
     }

@@ -28,6 +28,7 @@ protected:
         if (!pg.available()) GTEST_SKIP() << pg.absentReason().toStdString();
         ASSERT_TRUE(pg.start()) << pg.lastError().toStdString();
         dbtest::Reinicia(capa);
+        capa.gLogErr = pg.folder() + "/TSERR.LOG";
         capa.gServidor = "127.0.0.1";
         capa.OpenServerADODB(false, 3, pg.odbcConnectionString(), true, false);
         ASSERT_TRUE(capa.gOpenFlag);

@@ -18,7 +18,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(base.Abre(capa));
-        capa.gLogErr = base.carpeta.path() + "/TSERR.LOG";
         dbtest::BaseTemporal::Ejecuta(capa, {"CREATE TABLE TA_USUARIOS (nombre varchar(20))",
                                              "CREATE VIEW V_TA_CAJAS AS SELECT nombre FROM TA_USUARIOS"});
         enviadas = dbtest::RegistraSentencias(*capa.gCnn());

@@ -18,7 +18,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(base.Abre(capa)) << capa.gCnn()->errors().Count();
-        capa.gLogErr = base.carpeta.path() + "/TSERR.LOG";
         dbtest::BaseTemporal::Ejecuta(capa, {
             "CREATE TABLE MA_CUENTAS (CODIGO int PRIMARY KEY, NOMBRE varchar(60))",
             "CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE CODIGO < 100",

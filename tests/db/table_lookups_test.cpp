@@ -18,7 +18,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(base.Abre(capa));
-        capa.gLogErr = base.carpeta.path() + "/TSERR.LOG";
         dbtest::BaseTemporal::Ejecuta(capa, {
             "CREATE TABLE TA_CONFIG_RPTS (CODIGO varchar(4), NOMBRE varchar(40), PROYECTO varchar(10))",
             "CREATE TABLE V_MA_ARTICULOS (idarticulo varchar(10), activo int)",
