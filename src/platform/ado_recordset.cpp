@@ -191,8 +191,11 @@ void Recordset::Update() {
             marks << QStringLiteral("?");
             params << editBuffer_[i];
         }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        // A new row without any field set takes the columns' defaults.
+        const QString sql = names.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         connection_->ExecuteWithParams(sql, params);
         results_[current_].rows.push_back(editBuffer_);
         pos_ = results_[current_].rows.size() - 1;

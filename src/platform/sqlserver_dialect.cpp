@@ -215,21 +215,18 @@ const QSet<QString>& statementKeywords() {
 struct SplitState {
     QVector<Token> current;
     QString first, second, previous;
+    bool significant = false;
     bool sawValues = false;
     bool sawSourceSelect = false;
     bool sawSet = false;
 
-    bool empty() const {
-        for (const Token& t : current)
-            if (t.significant()) return false;
-        return true;
-    }
+    bool empty() const { return !significant; }
     void reset() {
         current.clear();
         first.clear();
         second.clear();
         previous.clear();
-        sawValues = sawSourceSelect = sawSet = false;
+        significant = sawValues = sawSourceSelect = sawSet = false;
     }
 };
 
@@ -307,6 +304,7 @@ QVector<QVector<Token>> SplitBatch(const QString& batch) {
             st.previous = t.text;
         }
         if (st.empty() && !t.significant()) continue;  // no leading blanks
+        st.significant = st.significant || t.significant();
         st.current << t;
     }
     finish();
@@ -464,16 +462,20 @@ void rewriteDateLiterals(QVector<Token>& toks) {
 // Text literals compare as the columns do: without regard to case and to
 // trailing blanks. Column aliases written as literals stay as they are.
 void collateLiterals(QVector<Token>& toks) {
-    const QString collate = QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
+    const Token collate = make(Token::Space, QStringLiteral(" COLLATE ") + QLatin1String(kCollation));
+    QVector<Token> out;
+    out.reserve(toks.size());
+    int previous = -1;  // last significant token
     for (int i = 0; i < toks.size(); ++i) {
-        if (toks[i].kind != Token::String) continue;
-        const int p = previousSignificant(toks, i - 1);
-        if (p >= 0 && (toks[p].is("AS") || toks[p].is("ESCAPE"))) continue;
-        const int n = nextSignificant(toks, i + 1);
-        if (n >= 0 && toks[n].is("COLLATE")) continue;
-        toks.insert(i + 1, make(Token::Space, collate));
-        ++i;
+        out << toks[i];
+        if (toks[i].kind == Token::String) {
+            const bool alias = previous >= 0 && (toks[previous].is("AS") || toks[previous].is("ESCAPE"));
+            const int n = nextSignificant(toks, i + 1);
+            if (!alias && !(n >= 0 && toks[n].is("COLLATE"))) out << collate;
+        }
+        if (toks[i].significant()) previous = i;
     }
+    toks = out;
 }
 
 void rewriteFunctions(QVector<Token>& toks) {

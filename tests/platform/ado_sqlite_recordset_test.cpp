@@ -118,6 +118,19 @@ TEST_F(SuiteDb, AddNewAndUpdateInsertTheErrorRow) {
               (Lines{"1|RP_CFG|2026-12-09 04:22:00|2627||INSERT INTO T VALUES ('O''Brien')|NULL"}));
 }
 
+TEST_F(SuiteDb, AddNewWithoutFieldsInsertsTheDefaults) {
+    plat::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM MA_ARTICULOS"), cn, plat::adOpenDynamic, plat::adLockOptimistic);
+    rs.AddNew();
+    EXPECT_THROW(rs.Update(), plat::RuntimeError);  // IDARTICULO allows no NULL
+    rs.CancelUpdate();
+    plat::Recordset audit;
+    audit.Open(QStringLiteral("SELECT * FROM Control_Acceso"), cn, plat::adOpenDynamic, plat::adLockOptimistic);
+    audit.AddNew();
+    audit.Update();
+    EXPECT_EQ(Rows(*cn, QStringLiteral("SELECT ID, Maquina FROM Control_Acceso")), (Lines{"1|NULL"}));
+}
+
 TEST_F(SuiteDb, EditingARowUpdatesItByItsKey) {
     cn->Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TIMEOUT', '0'), ('OTRA', '0')"));
     plat::Recordset rs;
