@@ -36,6 +36,8 @@ QString buildDatabase(const QString& path) {
     const QString text = QString::fromUtf8(script.readAll());
     auto connection = std::make_shared<plat::Connection>();
     connection->Open(SuiteConnectionString(path) + QStringLiteral("Mode=Create;"));
+    // A throw-away template: no need to wait for the disk after each statement.
+    connection->Execute(QStringLiteral("PRAGMA synchronous = OFF"));
     for (const QString& batch : plat::sqlserver::SplitScriptOnGo(text)) {
         try {
             connection->Execute(batch);
