@@ -98,7 +98,7 @@ TEST_F(SmallDatabase, MessagesNameTheTableAndColumn) {
     }
 }
 
-TEST_F(SmallDatabase, TrailingBlanksBeyondTheDeclaredLengthAreDropped) {
+TEST_F(SmallDatabase, TrailingBlanksBeyondTheDeclaredLengthAreAccepted) {
     cn->Execute(QStringLiteral("UPDATE P SET N = 'cinco     ' WHERE ID = 1"));
     EXPECT_EQ(cn->errors().Count(), 0);
     EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT LEN(N) FROM P WHERE ID = 1")), "5");
