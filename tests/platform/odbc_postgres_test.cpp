@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-// The test programs are built from their own folder only: the PostgreSQL
-// fixture is compiled here until the build lists tests/support sources.
-#include "support/pg_server.cpp"
 
 #include <functional>
 #include <memory>
