@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <limits>
 
 namespace global {
 
@@ -65,7 +66,12 @@ void AbreEstadisticas() {
         },
         [&] {
             if (!est.gOpenFlag) return;
-            gTimeOut = static_cast<qint16>(UtilityLibrary::ValorEntero(CfgTS(QStringLiteral("TimeOut"))));
+            // A number that does not fit the time-out overflows: the step is
+            // skipped, the time-out stays 360 and the stored value is kept.
+            const qint64 segundos = UtilityLibrary::ValorEntero(CfgTS(QStringLiteral("TimeOut")));
+            if (segundos < std::numeric_limits<qint16>::min() || segundos > std::numeric_limits<qint16>::max())
+                plat::raise(plat::err::Overflow);
+            gTimeOut = static_cast<qint16>(segundos);
             if (gTimeOut == 0)
                 GrabaCfgTS(QStringLiteral("TimeOut"), plat::Variant(0), QString(), false, QStringLiteral("BaseDeDatos"),
                            true);

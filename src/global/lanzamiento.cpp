@@ -9,6 +9,7 @@
 #include "platform/utility_library.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace global {
 
@@ -31,6 +32,16 @@ ComandoMenu ArmaComandoMenu(const QString& proceso, const QString& parametros, c
     return c;
 }
 
+ProgramaYArgumento SeparaPrograma(const QString& texto) {
+    const QString t = texto.trimmed();
+    auto existe = [](const QString& ruta) { return QFileInfo(plat::os::LocalPath(ruta)).isFile(); };
+    for (qsizetype blanco = t.indexOf(u' '); blanco > 0; blanco = t.indexOf(u' ', blanco + 1)) {
+        const QString programa = t.left(blanco).trimmed();
+        if (existe(programa)) return {programa, t.mid(blanco + 1).trimmed()};
+    }
+    return {t, QString()};
+}
+
 void MenuExes(const QString& proceso, const QString& parametroAdicional, qint64& resultado) {
     db::DB_Dll& base = db::DB();
     ComandoMenu comando;
@@ -46,7 +57,12 @@ void MenuExes(const QString& proceso, const QString& parametroAdicional, qint64&
             },
             [&] {
                 // Program and parameter string go apart: no shell reads the text.
-                resultado = plat::os::StartProgram(plat::os::LocalPath(comando.programa.trimmed()), {comando.parametros});
+                const ProgramaYArgumento partes = SeparaPrograma(comando.programa);
+                QStringList argumentos;
+                if (!partes.argumento.isEmpty()) argumentos << partes.argumento;
+                argumentos << comando.parametros;
+                resultado = plat::os::StartProgram(plat::os::LocalPath(partes.programa), argumentos);
+                if (resultado == 0) plat::raise(plat::err::FileNotFound, db::DB_Dll::NombreEjecutable());
             },
             [&] {
                 if (resultado == 0)

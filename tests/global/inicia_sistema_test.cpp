@@ -14,6 +14,7 @@ namespace {
 
 using globaltest::BaseGlobalTest;
 using globaltest::Entorno;
+using globaltest::ReiniciaCapa;
 
 class LookupGrabado : public LookupEngineHooks {
 public:
@@ -144,6 +145,29 @@ TEST_F(IniciaSistemaTest, TimeOutFaltanteSeGrabaEnCero) {
     EXPECT_EQ(rs->Fields(0).Value().text(), "TIMEOUT");
     EXPECT_EQ(rs->Fields(1).Value().text(), "0");
     EXPECT_EQ(rs->Fields(2).Value().text(), "BaseDeDatos");
+}
+
+// The stored time-out read at start-up: 0 or no number is stored as 0 and
+// gives 360; a number too large for the time-out leaves 360 and the stored value.
+TEST_F(IniciaSistemaTest, TimeOutGuardadoSegunSuValor) {
+    struct Caso {
+        const char* guardado;
+        qint16 timeOut;
+        const char* queda;
+    };
+    const Caso casos[] = {{"0", 360, "0"}, {"abc", 360, "0"}, {"70000", 360, "70000"}, {"65536", 360, "65536"}};
+    for (const Caso& c : casos) {
+        auto est = testsupport::OpenSuiteConnection(estadisticas);
+        est->Execute("DELETE FROM TA_CONFIGURACION");
+        ValorEstadistico(c.guardado);
+        ReiniciaCapa(db::DB());
+        gTimeOut = 1;
+        Inicia(Parametros());
+        EXPECT_EQ(gTimeOut, c.timeOut) << c.guardado;
+        auto rs = est->Execute("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'");
+        ASSERT_FALSE(rs->Eof()) << c.guardado;
+        EXPECT_EQ(rs->Fields(0).Value().text(), c.queda) << c.guardado;
+    }
 }
 
 TEST_F(IniciaSistemaTest, SinBaseEstadisticaElTimeOutEs360) {

@@ -2,7 +2,10 @@
 
 #include "db/db_dll.h"
 #include "global/global_values.h"
+#include "platform/runtime_error.h"
 #include "platform/scripted_dialogs.h"
+
+#include "base_global.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +16,8 @@
 
 namespace global {
 namespace {
+
+using globaltest::Entorno;
 
 const QString kParametros = ParametrosLanzamiento("SRV01", "GESTION", "ana", "p;w", "CFG_7", "JUAN", "3");
 
@@ -70,14 +75,59 @@ protected:
     plat::ScriptedDialogs dialogos;
 };
 
-TEST_F(MenuExesTest, ProgramaInexistenteAvisaOpcionNoImplementada) {
-    qint64 resultado = -1;
-    MenuExes("SHELL \\no\\existe\\programa.exe", "X", resultado);
-    EXPECT_EQ(resultado, 0);
-    ASSERT_EQ(dialogos.prompts().size(), 1u);
-    EXPECT_EQ(dialogos.prompts()[0].text, "Opcion no Implementada!\rComuniquese con su proveedor de sistemas");
-    EXPECT_EQ(dialogos.prompts()[0].title, "Atención");
-    EXPECT_EQ(dialogos.prompts()[0].style, 16);
+// A program that does not start goes to the operator first; only "Ignorar"
+// goes on to "Opcion no Implementada!".
+TEST_F(MenuExesTest, ProgramaInexistenteSegunLaRespuesta) {
+    struct Caso {
+        std::vector<int> respuestas;
+        std::size_t avisos;     // operator dialogs shown
+        bool opcionNoImplementada;
+    };
+    const Caso casos[] = {
+        {{plat::mb::Ignore}, 1, true},
+        {{plat::mb::Abort}, 1, false},
+        {{plat::mb::Retry, plat::mb::Ignore}, 2, true},
+    };
+    for (const Caso& c : casos) {
+        plat::ScriptedDialogs guion;
+        for (int r : c.respuestas) guion.answerMessage(r);
+        qint64 resultado = -1;
+        MenuExes("SHELL \\no\\existe\\programa.exe", "X", resultado);
+        EXPECT_EQ(resultado, 0);
+        const auto& avisos = guion.prompts();
+        ASSERT_EQ(avisos.size(), c.avisos + (c.opcionNoImplementada ? 1 : 0)) << c.respuestas.size();
+        for (std::size_t i = 0; i < c.avisos; ++i) {
+            EXPECT_TRUE(avisos[i].title.endsWith(" - MenuExes Aviso al operador!!! - 2 ")) << avisos[i].title.toStdString();
+            EXPECT_EQ(avisos[i].text, "Ha ocurrido el Siguiente Error (53) " + plat::standardDescription(53));
+            EXPECT_EQ(avisos[i].style, 18);
+        }
+        if (c.opcionNoImplementada) {
+            EXPECT_EQ(avisos.back().text, "Opcion no Implementada!\rComuniquese con su proveedor de sistemas");
+            EXPECT_EQ(avisos.back().title, "Atención");
+            EXPECT_EQ(avisos.back().style, 16);
+        }
+    }
+}
+
+// A script that writes its argument count and arguments, "|" between them, to `salida`.
+void EscribePrograma(const QString& ruta, const QString& salida) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("#!/bin/sh\nprintf '%s' \"$#\" > '%1.tmp'\nfor a in \"$@\"; do printf '|%s' \"$a\" >> '%1.tmp'; done\n"
+                    "mv '%1.tmp' '%1'\n")
+                .arg(salida)
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString LeeSalida(const QString& salida) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!QFile::exists(salida) && reloj.elapsed() < 10000) QThread::msleep(20);
+    QFile leido(salida);
+    if (!leido.open(QIODevice::ReadOnly)) return "<sin salida>";
+    return QString::fromUtf8(leido.readAll());
 }
 
 // The parameter string reaches the program as one argument, untouched by any shell.
@@ -85,11 +135,7 @@ TEST_F(MenuExesTest, ArrancaSinShellConLaCadenaComoUnArgumento) {
     QTemporaryDir carpeta;
     const QString salida = carpeta.filePath("args.txt");
     const QString script = carpeta.filePath("prog.sh");
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QString("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(salida).toUtf8());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EscribePrograma(script, salida);
 
     QString proceso = "SHELL " + script;
     proceso.replace('/', '\\');
@@ -98,14 +144,52 @@ TEST_F(MenuExesTest, ArrancaSinShellConLaCadenaComoUnArgumento) {
     EXPECT_GT(resultado, 0);
     EXPECT_TRUE(dialogos.prompts().empty());
 
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!QFile::exists(salida) && reloj.elapsed() < 10000) QThread::msleep(20);
-    QFile leido(salida);
-    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(leido.readAll()),
+    EXPECT_EQ(LeeSalida(salida),
               "1| ; @server=SRV; @dbname=DB; @usuario=u; @Password=p w; @ParametroAdicional=CFG_1; ombu@ ; "
               "@UsuarioLogeado = JUAN; @Caja=1;");
+}
+
+// A menu entry's process text may carry its own argument after the program
+// name, as the cash-report entries do; a folder may hold blanks.
+TEST_F(MenuExesTest, ElTextoDelProcesoLlevaSuPropioArgumento) {
+    QTemporaryDir raiz;
+    const QString carpeta = raiz.filePath("Mis Sistemas");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString salida = raiz.filePath("args.txt");
+    EscribePrograma(carpeta + "/ZA_RURAV", salida);
+    Entorno aplicacion("CRP_APP_FOLDER", carpeta.toLocal8Bit());
+
+    qint64 resultado = 0;
+    MenuExes("shell:ZA_RURAV @PARAMETROADICIONAL= CFG_7", "X", resultado);
+    ASSERT_GT(resultado, 0);
+    EXPECT_TRUE(dialogos.prompts().empty());
+    EXPECT_EQ(LeeSalida(salida),
+              "2|@PARAMETROADICIONAL= CFG_7| ; @server=SRV; @dbname=DB; @usuario=u; @Password=p w; "
+              "@ParametroAdicional=X; ombu@ ; @UsuarioLogeado = JUAN; @Caja=1;");
+}
+
+TEST(SeparaPrograma, ProgramaExistenteYElResto) {
+    QTemporaryDir raiz;
+    const QString carpeta = raiz.filePath("Mis Sistemas");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString programa = carpeta + "/ventas";
+    QFile f(programa);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    struct Caso {
+        QString texto, programa, argumento;
+    };
+    const Caso casos[] = {
+        {programa, programa, ""},
+        {programa + "  CFG_7 X ", programa, "CFG_7 X"},
+        {carpeta + "/otro CFG_7", carpeta + "/otro CFG_7", ""},  // nothing exists: the whole text
+        {"", "", ""},
+    };
+    for (const Caso& c : casos) {
+        const ProgramaYArgumento r = SeparaPrograma(c.texto);
+        EXPECT_EQ(r.programa, c.programa) << c.texto.toStdString();
+        EXPECT_EQ(r.argumento, c.argumento) << c.texto.toStdString();
+    }
 }
 
 }  // namespace
