@@ -228,6 +228,10 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
 
 void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD) {
     QString partePassword;
+    // The stored password (gIgnoraPassWord) is tried once: when the file
+    // refuses it too, nobody could give another, so the failure is reported
+    // instead of trying the same password for ever.
+    bool passwordGuardadaProbada = false;
 
     // Chooses the file; false when the user cancelled.
     auto buscarBase = [&] {
@@ -256,6 +260,13 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
         },
     };
 
+    // Any other failure: number, two blanks and description; the operation ends.
+    auto informa = [](const plat::RuntimeError& e) {
+        plat::Dialogs().MsgBox(QString::number(e.Number()) + QStringLiteral("  ") + e.Description(),
+                               plat::mb::Critical);
+        return 0;
+    };
+
     auto manejador = [&](const plat::RuntimeError& e) -> int {
         const plat::Errors& errores = gCnn()->errors();
         if (errores.Count() > 0) {
@@ -266,6 +277,8 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
             }
             if (estado == QLatin1String("3031")) {
                 if (ComoBooleano(gIgnoraPassWord)) {
+                    if (passwordGuardadaProbada) return informa(e);
+                    passwordGuardadaProbada = true;
                     partePassword = QStringLiteral("Jet OLEDB:Database Password=") + Q(gUserPassWord) +
                                     QStringLiteral(";");
                     return plat::AnswerRetry;
@@ -278,9 +291,7 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
                 return plat::AnswerRetry;
             }
         }
-        plat::Dialogs().MsgBox(QString::number(e.Number()) + QStringLiteral("  ") + e.Description(),
-                               plat::mb::Critical);
-        return 0;
+        return informa(e);
     };
 
     plat::RunSteps(pasos, manejador);

@@ -41,13 +41,16 @@ inline QString NumeroTexto(double d) {
     return QString::number(d, 'g', 15);
 }
 
-// An ADO type code held in a variant; -1 when it holds none (Empty, Null, or
-// a text that is not a number).
+// An ADO type code held in a variant; -1 when it holds none (Empty, Null, a
+// text that is not a number, or a number that is no whole code: 8.5 is not
+// the text type 8, it compares equal to no code).
 inline int CodigoTipo(const plat::Variant& tipo) {
     if (tipo.isEmpty() || tipo.isNull()) return -1;
     if (tipo.type() == plat::Variant::Type::Text && !plat::IsNumeric(tipo.text())) return -1;
     try {
-        return static_cast<int>(tipo.toDouble());
+        const double d = tipo.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 1e9) return -1;
+        return static_cast<int>(d);
     } catch (...) {
         return -1;
     }

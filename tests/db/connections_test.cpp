@@ -292,3 +292,102 @@ TEST_F(ConnectionsEmbedded, OpenLocalCancelledOrFailing) {
         << dialogs.prompts()[0].text.toStdString();
     EXPECT_EQ(capa.gCnn()->ConnectionString(), "PROVIDER=SQLite;Data Source =" + capa.gDBName + ";UId=CAJERO;Pwd=;");
 }
+
+// ---- Local files: a file or a password the provider refuses ----------------------------
+
+namespace {
+
+// The provider's refusal is staged on an open connection: opening it again
+// fails with 3705 before its error list is touched, so every attempt meets
+// the staged entry (SQLState 3024, 3031, ...) until a dialog closes the
+// connection, after which the next attempt opens for real.
+class CierraAlPreguntar : public plat::ScriptedDialogs {
+public:
+    explicit CierraAlPreguntar(plat::Connection& cnn) : cnn_(cnn) {}
+    plat::InputBoxResult InputBox(const QString& prompt, const QString& title, const QString& def) override {
+        Cierra();
+        return ScriptedDialogs::InputBox(prompt, title, def);
+    }
+    plat::FileDialogResult OpenFile(const QString& title, const QString& filter, const QString& folder) override {
+        Cierra();
+        return ScriptedDialogs::OpenFile(title, filter, folder);
+    }
+
+private:
+    void Cierra() {
+        if (cnn_.State() == plat::adStateOpen) cnn_.Close();
+    }
+    plat::Connection& cnn_;
+};
+
+void EscenificaRechazo(db::DB_Dll& capa, const QString& estado) {
+    plat::ErrorItem e;
+    e.Number = -2147217843;
+    e.SQLState = estado;
+    e.Description = "Rechazado por el proveedor";
+    capa.gCnn()->errors().Add(e);
+}
+
+}  // namespace
+
+TEST_F(ConnectionsEmbedded, OpenLocalAsksAgainForWhatTheProviderRefused) {
+    struct Caso {
+        QString estado;
+        plat::Prompt::Kind pregunta;
+        QString titulo, texto;
+        QString cadena;  // the connection string that opened, after the data source
+    };
+    const QString inicio = "PROVIDER=SQLite;Data Source =" + base.ruta + ";User Id=CAJERO;Password=;";
+    const Caso casos[] = {
+        {"3031", plat::Prompt::Kind::Input, "Password Access", "ingrese el password:",
+         inicio + " Jet OLEDB:Database Password=\"se;creta\";"},
+        {"3024", plat::Prompt::Kind::Open, "Buscar Base de Datos", "Base de Datos de Microsoft Access |*.MDB", inicio},
+        {"3051", plat::Prompt::Kind::Open, "Buscar Base de Datos", "Base de Datos de Microsoft Access |*.MDB", inicio},
+        {"3044", plat::Prompt::Kind::Open, "Buscar Base de Datos", "Base de Datos de Microsoft Access |*.MDB", inicio},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estado.toStdString());
+        if (capa.gCnn()->State() == plat::adStateClosed) capa.gCnn()->Open(capa.gConnString);
+        CierraAlPreguntar preguntas(*capa.gCnn());
+        preguntas.answerInput("se;creta").answerFile(base.ruta);
+        capa.gProveedor = "SQLite";
+        capa.gDBName = c.pregunta == plat::Prompt::Kind::Open ? base.carpeta.path() + "/movida.mdb" : base.ruta;
+        EscenificaRechazo(capa, c.estado);
+
+        capa.OpenLocalADODB();
+        ASSERT_EQ(preguntas.prompts().size(), 1u);
+        EXPECT_EQ(preguntas.prompts()[0].kind, c.pregunta);
+        EXPECT_EQ(preguntas.prompts()[0].title, c.titulo);
+        EXPECT_EQ(preguntas.prompts()[0].text, c.texto);
+        EXPECT_EQ(capa.gCnn()->State(), plat::adStateOpen);
+        EXPECT_EQ(capa.gDBName, base.ruta);
+        EXPECT_EQ(capa.gConnString, c.cadena);
+    }
+}
+
+TEST_F(ConnectionsEmbedded, OpenLocalGivesUpWhenNoOtherPasswordCanCome) {
+    // The stored password refused as well, and a cancelled password prompt:
+    // both end the operation instead of trying again for ever.
+    struct Caso {
+        plat::Variant ignoraPassword;
+        plat::Prompt::Kind pregunta;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {plat::Variant(true), plat::Prompt::Kind::Message,
+         "3705  " + plat::standardDescription(plat::err::AdoObjectOpen)},
+        {plat::Variant(), plat::Prompt::Kind::Input, "ingrese el password:"},
+    };
+    for (const Caso& c : casos) {
+        dialogs.clearPrompts();
+        capa.gIgnoraPassWord = c.ignoraPassword;
+        capa.gUserPassWord = "vieja";
+        const QString antes = capa.gConnString;
+        EscenificaRechazo(capa, "3031");
+        capa.OpenLocalADODB();  // no answer queued: the password prompt is cancelled
+        ASSERT_EQ(dialogs.prompts().size(), 1u);
+        EXPECT_EQ(dialogs.prompts()[0].kind, c.pregunta);
+        EXPECT_EQ(dialogs.prompts()[0].text, c.texto);
+        EXPECT_EQ(capa.gConnString, antes);
+    }
+}

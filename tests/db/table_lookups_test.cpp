@@ -117,6 +117,8 @@ TEST_F(TableLookups, ExistenceTests) {
         {top, "T", "12abc", "C", Variant(3), "", "SELECT TOP 1 * FROM T with(nolock)  WHERE C = 12 ", true},
         {st, "T", "13", "C", Variant("5"), "", "SELECT * FROM T with(nolock)   WHERE C = 13 ", false},
         {top, "T", "12", "C", Variant(11), "", "SELECT TOP 1 * FROM T with(nolock)  WHERE C = 12 ", true},
+        // A type that is no whole code is none of the codes: the value as it is.
+        {top, "T", "12.0", "C", Variant(3.5), "", "SELECT TOP 1 * FROM T with(nolock)  WHERE C = 12.0 ", true},
         {top, "TA_CONFIG_RPTS", "12", "CODIGO", Variant(8), " CODIGO = '  12' AND PROYECTO = 'RP_CAJA'",
          "SELECT TOP 1 * FROM TA_CONFIG_RPTS with(nolock)  WHERE  CODIGO = '  12' AND PROYECTO = 'RP_CAJA'", true},
         {st, "TA_CONFIG_RPTS", "", "Codigo", Variant(8), " WHERE PROYECTO = 'OTRO'",
