@@ -276,3 +276,21 @@ TEST_F(StatementExecution, CierraRecordsetDropsPendingChanges) {
     capa.CierraRecordset(nullptr);  // no recordset
     EXPECT_TRUE(dialogs.prompts().empty());
 }
+
+TEST_F(StatementExecution, ASecondLossInTheSameCallGoesToTheOperator) {
+    // The provider's unspecified failure with entries in the error list reads
+    // as a lost connection: the layer reconnects and retries once; when the
+    // retry fails the same way, the operator is asked instead of looping.
+    const QString sql = "SELECT abs(-9223372036854775807 - 1) AS A";
+    dialogs.answerMessage(plat::mb::Abort);
+    std::shared_ptr<plat::Recordset> rs;
+    capa.AbrirRecordset(sql, rs);
+    EXPECT_EQ(enviadas->count(sql), 2);
+    EXPECT_EQ(rs->State(), plat::adStateClosed);
+    EXPECT_TRUE(capa.gOpenFlag);                   // reconnected each time
+    EXPECT_EQ(capa.gCnn()->CommandTimeout(), 5);
+    ASSERT_EQ(dialogs.prompts().size(), 1u);
+    EXPECT_TRUE(dialogs.prompts()[0].title.endsWith(" - AbrirRecordset Aviso al operador!!! - 5 "));
+    EXPECT_TRUE(dialogs.prompts()[0].text.startsWith("Ha ocurrido el Siguiente Error (-2147467259) "))
+        << dialogs.prompts()[0].text.toStdString();
+}
