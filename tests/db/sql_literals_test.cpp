@@ -1,25 +1,14 @@
 #include "db/db_dll.h"
+#include "support/test_helpers.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using db::DB_Dll;
 using plat::Variant;
 
-namespace {
-
-long NumeroDeError(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const plat::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
-}  // namespace
+using testsupport::raisedNumber;
 
 TEST(TypeClassifiers, GroupsOfTypeCodes) {
     struct Case {
@@ -54,9 +43,9 @@ TEST(TypeClassifiers, GroupsOfTypeCodes) {
 
 TEST(TypeClassifiers, ATextThatIsNoNumberIsATypeMismatch) {
     const Variant abc("abc");
-    EXPECT_EQ(NumeroDeError([&] { DB_Dll::ADOText(abc); }), plat::err::TypeMismatch);
-    EXPECT_EQ(NumeroDeError([&] { DB_Dll::adodate(abc); }), plat::err::TypeMismatch);
-    EXPECT_EQ(NumeroDeError([&] { DB_Dll::ADOComilla(abc); }), plat::err::TypeMismatch);
+    EXPECT_EQ(raisedNumber([&] { DB_Dll::ADOText(abc); }), plat::err::TypeMismatch);
+    EXPECT_EQ(raisedNumber([&] { DB_Dll::adodate(abc); }), plat::err::TypeMismatch);
+    EXPECT_EQ(raisedNumber([&] { DB_Dll::ADOComilla(abc); }), plat::err::TypeMismatch);
 }
 
 TEST(SQLValue, Literals) {
@@ -137,6 +126,6 @@ TEST(NameParts, TakingNamesApart) {
 }
 
 TEST(NameParts, InvalidArguments) {
-    EXPECT_EQ(NumeroDeError([] { DB_Dll::stSTF("MA_CUENTAS", 0); }), plat::err::InvalidProcedureCall);
-    EXPECT_EQ(NumeroDeError([] { DB_Dll::StripConnect("->Base"); }), plat::err::InvalidProcedureCall);
+    EXPECT_EQ(raisedNumber([] { DB_Dll::stSTF("MA_CUENTAS", 0); }), plat::err::InvalidProcedureCall);
+    EXPECT_EQ(raisedNumber([] { DB_Dll::StripConnect("->Base"); }), plat::err::InvalidProcedureCall);
 }

@@ -10,6 +10,7 @@ struct CasoCadena {
     QString cadena;
     ParametrosInicio esperado;
 };
+void PrintTo(const CasoCadena& c, std::ostream* os) { *os << c.nombre; }
 
 class LeeParametrosInicioTest : public ::testing::TestWithParam<CasoCadena> {};
 

@@ -54,6 +54,10 @@ struct CasoDuplicado {
     bool muestraMensaje;
     bool esperaDialogo;
 };
+void PrintTo(const CasoDuplicado& c, std::ostream* os) {
+    *os << "silencioDuplicado=" << c.silencioDuplicado << " silencioForanea=" << c.silencioForanea
+        << " muestraMensaje=" << c.muestraMensaje << " esperaDialogo=" << c.esperaDialogo;
+}
 
 class DuplicadoTest : public TransaccionesTest, public ::testing::WithParamInterface<CasoDuplicado> {};
 

@@ -37,6 +37,7 @@ struct CasoAcceso {
     const char* formulario;
     const char* tarea;
 };
+void PrintTo(const CasoAcceso& c, std::ostream* os) { *os << c.nombre; }
 
 class VerificaAccesoCasos : public VerificaAccesoTest, public ::testing::WithParamInterface<CasoAcceso> {};
 

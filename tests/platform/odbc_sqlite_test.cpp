@@ -4,6 +4,7 @@
 #include "platform/ado_connection.h"
 #include "platform/ado_recordset.h"
 #include "platform/runtime_error.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,9 @@
 
 using plat::Connection;
 using plat::Variant;
+using testsupport::raisedNumber;
 
 namespace {
-
-long raisedNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const plat::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 class OdbcSqlite : public ::testing::Test {
 protected:

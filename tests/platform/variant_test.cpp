@@ -2,6 +2,7 @@
 #include "platform/variant.h"
 
 #include "scoped_env.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,7 @@
 #include <functional>
 
 using plat::Variant;
-
-namespace {
-
-// Runs `f` and returns the run-time error number it raised (0 when none).
-long raisedNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const plat::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
-}  // namespace
+using testsupport::raisedNumber;
 
 TEST(Variant, EmptyAndNullAreDistinct) {
     const Variant empty;
