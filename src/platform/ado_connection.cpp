@@ -1,6 +1,7 @@
 #include "platform/ado_connection.h"
 
 #include "platform/ado_recordset.h"
+#include "platform/connection_string.h"
 #include "platform/runtime_error.h"
 
 namespace plat {
@@ -45,8 +46,9 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     if (State() == adStateOpen) raise(err::AdoObjectOpen, kConnectionSource);
     if (!connectionString.isEmpty()) connectionString_ = connectionString;
     QString effective = connectionString_;
-    if (!userId.isEmpty()) effective += QStringLiteral(";User Id=") + userId;
-    if (!password.isEmpty()) effective += QStringLiteral(";Password=") + password;
+    // Quoted, so a ";" in a login or password cannot add keys of its own.
+    if (!userId.isEmpty()) effective += QStringLiteral(";User Id=") + ConnectionString::quoteValue(userId);
+    if (!password.isEmpty()) effective += QStringLiteral(";Password=") + ConnectionString::quoteValue(password);
     errors_.Clear();
     transactionLevel_ = 0;
     try {

@@ -67,18 +67,26 @@ bool Recordset::Eof() const {
     return pos_ >= results_[current_].rows.size();
 }
 
+// Leaving the row being added or edited saves it first, as ADO does.
+void Recordset::saveEdit() {
+    if (editMode_ != adEditNone) Update();
+}
+
 void Recordset::MoveFirst() {
     requireOpen();
+    saveEdit();
     pos_ = 0;
 }
 
 void Recordset::MoveLast() {
     requireOpen();
+    saveEdit();
     pos_ = std::max<long>(0, results_[current_].rows.size() - 1);
 }
 
 void Recordset::MoveNext() {
     requireOpen();
+    saveEdit();
     if (Eof()) raise(err::AdoNoCurrentRecord, kRecordsetSource);
     ++pos_;
 }
@@ -86,6 +94,7 @@ void Recordset::MoveNext() {
 void Recordset::MovePrevious() {
     requireOpen();
     if (cursorType_ == adOpenForwardOnly) raise(err::AdoNotSupported, kRecordsetSource);
+    saveEdit();
     if (pos_ < 0) raise(err::AdoNoCurrentRecord, kRecordsetSource);
     --pos_;
 }
@@ -159,6 +168,7 @@ QVector<QVector<Variant>> Recordset::GetRows() {
 void Recordset::AddNew() {
     requireOpen();
     if (lockType_ == adLockReadOnly) raise(err::AdoNotSupported, kRecordsetSource);
+    saveEdit();
     const int n = results_[current_].columns.size();
     editBuffer_ = QVector<Variant>(n, Variant::null());
     editTouched_ = QVector<bool>(n, false);

@@ -51,6 +51,8 @@ public:
     // (ADO's GetRows gives columns by rows; rows are handier here).
     QVector<QVector<Variant>> GetRows();
 
+    // Moving off a row being added or edited (or adding another) saves it
+    // first, as Update would.
     void AddNew();
     void Update();
     void CancelUpdate();
@@ -77,6 +79,7 @@ public:
 private:
     void requireOpen() const;
     void requireCurrentRow() const;
+    void saveEdit();
     QString baseTable() const;
 
     std::shared_ptr<Connection> connection_;

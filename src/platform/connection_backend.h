@@ -88,6 +88,10 @@ public:
     virtual QString providerName() const = 0;
 };
 
+// The columns of a schema list as ADO gives them, the same for every
+// backend (see ConnectionBackend::openSchema); empty for other lists.
+QVector<ColumnInfo> SchemaColumns(int schema);
+
 // Chooses the backend for a connection string: "Provider=SQLite" gives the
 // embedded engine; SQLOLEDB, OraOLEDB, the Jet providers and strings without
 // a provider (DSN=..., DRIVER=...) go to ODBC. Throws ProviderError for an

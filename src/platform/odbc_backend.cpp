@@ -531,22 +531,24 @@ ExecResult OdbcBackend::execute(const QString& sql, const QVector<Variant>& para
         if (rc == SQL_SUCCESS_WITH_INFO) collectWarnings(statement.get(), result.diagnostics);
         takeResult();
     }
-    int failuresInARow = 0;
     for (int guard = 0; guard < 100000; ++guard) {
         rc = SQLMoreResults(statement.get());
         if (rc == SQL_NO_DATA || rc == SQL_INVALID_HANDLE) break;
         if (rc == SQL_ERROR) {
-            // A later statement of the batch failed; the batch goes on.
-            result.diagnostics += ReadOdbcDiagnostics(SQL_HANDLE_STMT, statement.get(), kSource);
+            // A later statement of the batch failed; the batch goes on, and
+            // every later result is read (several statements may fail in a
+            // row). A failure the driver gives no record for means it has
+            // nothing more to give.
+            const QVector<ErrorItem> items = ReadOdbcDiagnostics(SQL_HANDLE_STMT, statement.get(), kSource);
+            result.diagnostics += items;
             result.failed = true;
             if (markLostIfGone(result.diagnostics)) {
                 statement.reset();
                 throw ProviderError(result.diagnostics);
             }
-            if (++failuresInARow >= 2) break;
+            if (items.isEmpty()) break;
             continue;
         }
-        failuresInARow = 0;
         if (rc == SQL_SUCCESS_WITH_INFO) collectWarnings(statement.get(), result.diagnostics);
         takeResult();
     }
@@ -750,14 +752,6 @@ ResultSet OdbcBackend::catalogQuery(int schema, const QVector<Variant>& restrict
     return fetchAll(statement, columns);
 }
 
-ColumnInfo schemaColumn(const char* name, int type, long size = 0) {
-    ColumnInfo c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.definedSize = size;
-    return c;
-}
-
 bool sameName(const Variant& value, const QString& wanted) {
     return wanted.isEmpty() || value.text().trimmed().compare(wanted.trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -784,8 +778,7 @@ ResultSet OdbcBackend::openSchema(int schema, const QVector<Variant>& restrictio
     const QString schemaName = restrictionText(restrictions, 1);
     ResultSet out;
     if (schema == adSchemaTables) {
-        out.columns = {schemaColumn("TABLE_CATALOG", adVarWChar, 128), schemaColumn("TABLE_SCHEMA", adVarWChar, 128),
-                       schemaColumn("TABLE_NAME", adVarWChar, 128), schemaColumn("TABLE_TYPE", adVarWChar, 32)};
+        out.columns = SchemaColumns(schema);
         for (const QVector<Variant>& r : std::as_const(found.rows)) {
             if (r.size() < 4 || !sameName(r[1], schemaName) || !sameName(r[2], table)) continue;
             out.rows.push_back({r[0], r[1], r[2], r[3]});
@@ -793,10 +786,7 @@ ResultSet OdbcBackend::openSchema(int schema, const QVector<Variant>& restrictio
         return out;
     }
     const QString columnName = restrictionText(restrictions, 3);
-    out.columns = {schemaColumn("TABLE_CATALOG", adVarWChar, 128), schemaColumn("TABLE_SCHEMA", adVarWChar, 128),
-                   schemaColumn("TABLE_NAME", adVarWChar, 128),    schemaColumn("COLUMN_NAME", adVarWChar, 128),
-                   schemaColumn("ORDINAL_POSITION", adUnsignedInt, 4), schemaColumn("DATA_TYPE", adUnsignedSmallInt, 2),
-                   schemaColumn("CHARACTER_MAXIMUM_LENGTH", adUnsignedInt, 4), schemaColumn("IS_NULLABLE", adBoolean, 2)};
+    out.columns = SchemaColumns(schema);
     for (const QVector<Variant>& r : std::as_const(found.rows)) {
         // SQLColumns: 5 DATA_TYPE, 6 TYPE_NAME, 7 COLUMN_SIZE, 11 NULLABLE, 17 ORDINAL_POSITION.
         if (r.size() < 17 || !sameName(r[1], schemaName) || !sameName(r[2], table) || !sameName(r[3], columnName))

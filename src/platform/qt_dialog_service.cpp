@@ -68,9 +68,9 @@ QString ButtonCaption(int code) {
     switch (code) {
     case mb::OK: return QStringLiteral("Aceptar");
     case mb::Cancel: return QStringLiteral("Cancelar");
-    case mb::Abort: return QStringLiteral("Anular");
+    case mb::Abort: return QStringLiteral("Abortar");
     case mb::Retry: return QStringLiteral("Reintentar");
-    case mb::Ignore: return QStringLiteral("Omitir");
+    case mb::Ignore: return QStringLiteral("Ignorar");
     case mb::Yes: return QStringLiteral("Sí");
     case mb::No: return QStringLiteral("No");
     default: return QString();

@@ -20,8 +20,8 @@ struct MessageBoxLayout {
 };
 MessageBoxLayout MessageBoxLayoutFor(int style);
 
-// Caption of a button code ("Aceptar", "Cancelar", "Anular", "Reintentar",
-// "Omitir", "Sí", "No").
+// Caption of a button code ("Aceptar", "Cancelar", "Abortar", "Reintentar",
+// "Ignorar", "Sí", "No"): the words the operator dialogs record as answers.
 QString ButtonCaption(int code);
 
 // The message box of a style value, not yet shown. Each button carries its

@@ -179,14 +179,6 @@ bool isPlainName(const QString& name) {
     return true;
 }
 
-ColumnInfo schemaColumn(const char* name, int type, long size = 128) {
-    ColumnInfo c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.definedSize = size;
-    return c;
-}
-
 [[noreturn]] void throwItem(long nativeError, const QString& description) {
     throw ProviderError({ServerError(nativeError, description)});
 }
@@ -565,15 +557,7 @@ ResultSet SqliteBackend::openSchema(int schema, const QVector<Variant>& restrict
     };
     const QString catalog = restriction(0), owner = restriction(1), table = restriction(2), fourth = restriction(3);
     ResultSet rs;
-    rs.columns = {schemaColumn("TABLE_CATALOG", adVarWChar), schemaColumn("TABLE_SCHEMA", adVarWChar),
-                  schemaColumn("TABLE_NAME", adVarWChar)};
-    if (schema == adSchemaTables) {
-        rs.columns << schemaColumn("TABLE_TYPE", adVarWChar, 32);
-    } else {
-        rs.columns << schemaColumn("COLUMN_NAME", adVarWChar) << schemaColumn("ORDINAL_POSITION", adInteger, 4)
-                   << schemaColumn("DATA_TYPE", adSmallInt, 2) << schemaColumn("CHARACTER_MAXIMUM_LENGTH", adInteger, 4)
-                   << schemaColumn("IS_NULLABLE", adBoolean, 2);
-    }
+    rs.columns = SchemaColumns(schema);
     if (!matchesCatalog(catalog) || (!owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0))
         return rs;
 

@@ -1,5 +1,7 @@
 // The ado-sql tool, run as a program.
 
+#include "support/pg_server.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -61,6 +63,54 @@ TEST(AdoSqlTool, ConnectionThatCannotOpenFailsWithItsError) {
     const ToolRun r = adoSql(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.path()), "SELECT 1\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out.rfind("error: -2147467259 4060 42000 Cannot open database", 0), 0u) << r.out;
+}
+
+// The same tool on an ODBC connection string (Debian's SQLite ODBC driver):
+// one connection for the whole input, so a transaction spans batches.
+TEST(AdoSqlTool, RunsThroughAnOdbcDriverWithATransactionAcrossBatches) {
+    QTemporaryDir dir;
+    const ToolRun r = adoSql(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(dir.filePath(QStringLiteral("odbc.db"))),
+                             "CREATE TABLE T (ID int NOT NULL PRIMARY KEY, N varchar(10))\n"
+                             "GO\n"
+                             "BEGIN TRANSACTION\n"
+                             "GO\n"
+                             "INSERT INTO T VALUES (1, 'uno')\n"
+                             "GO\n"
+                             "ROLLBACK TRANSACTION\n"
+                             "GO\n"
+                             "INSERT INTO T VALUES (2, NULL)\n"
+                             "GO\n"
+                             "SELECT ID, N FROM T\n"
+                             "GO\n"
+                             "SELECT * FROM NOPE\n");
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string rows = "ID\tN\n2\tNULL\nrecords affected: -1\n";
+    EXPECT_NE(r.out.find(rows), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: -2147467259 1 HY000 [SQLite]no such table: NOPE"), std::string::npos) << r.out;
+}
+
+TEST(AdoSqlTool, RunsAgainstALoopbackPostgreSql) {
+    testsupport::PgServer pg;
+    if (!pg.available()) GTEST_SKIP() << pg.absentReason().toStdString();
+    ASSERT_TRUE(pg.start()) << pg.lastError().toStdString();
+    const ToolRun r = adoSql(pg.odbcConnectionString(),
+                             "CREATE TABLE t_tool (id int PRIMARY KEY, n varchar(10))\n"
+                             "GO\n"
+                             "INSERT INTO t_tool VALUES (1, '\xc3\xb1" "and\xc3\xba '), (2, NULL)\n"
+                             "GO\n"
+                             "SELECT id, n FROM t_tool ORDER BY id\n"
+                             "GO\n"
+                             "INSERT INTO t_tool VALUES (1, 'dup')\n");
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string expected =
+        "records affected: 2\n"
+        "id\tn\n"
+        "1\t\xc3\xb1" "and\xc3\xba \n"
+        "2\tNULL\n"
+        "records affected: -1\n"
+        "error: -2147217873 ";
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 23505 "), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -3,23 +3,17 @@
 // the schema lists.
 
 #include "sqlite_test_support.h"
+#include "support/test_helpers.h"
 
 using sqlitetest::Lines;
 using sqlitetest::Rows;
 using sqlitetest::Scalar;
 
+using testsupport::raisedNumber;
+
 namespace {
 
 using SuiteDb = sqlitetest::SuiteDatabase;
-
-long errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const plat::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 TEST_F(SuiteDb, EmptyResultIsAtBofAndEof) {
     auto rs = cn->Execute(QStringLiteral("SELECT * FROM TA_USUARIOS"));
@@ -27,8 +21,8 @@ TEST_F(SuiteDb, EmptyResultIsAtBofAndEof) {
     EXPECT_TRUE(rs->Bof());
     EXPECT_TRUE(rs->Eof());
     EXPECT_EQ(rs->FieldCount(), 6);
-    EXPECT_EQ(errorNumber([&] { rs->Fields(0).Value(); }), plat::err::AdoNoCurrentRecord);
-    EXPECT_EQ(errorNumber([&] { rs->MoveNext(); }), plat::err::AdoNoCurrentRecord);
+    EXPECT_EQ(raisedNumber([&] { rs->Fields(0).Value(); }), plat::err::AdoNoCurrentRecord);
+    EXPECT_EQ(raisedNumber([&] { rs->MoveNext(); }), plat::err::AdoNoCurrentRecord);
 }
 
 TEST_F(SuiteDb, StaticCursorMovesBothWays) {
@@ -144,6 +138,32 @@ TEST_F(SuiteDb, EditingARowUpdatesItByItsKey) {
               (Lines{"OTRA|0|NULL", "TIMEOUT|90|False"}));
 }
 
+// Moving off a row that is being edited or added saves it first, so a
+// later Update has nothing left to write (and no row to write it to).
+TEST_F(SuiteDb, MovingOffAnEditedRowSavesIt) {
+    cn->Execute(QStringLiteral("INSERT INTO TA_CCOSTO VALUES ('1','Pan'),('2','Leche')"));
+    plat::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM TA_CCOSTO ORDER BY CODIGO"), cn, plat::adOpenDynamic,
+            plat::adLockOptimistic);
+    rs.Fields(QStringLiteral("DESCRIPCION")).setValue(QStringLiteral("Pan blanco"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.EditMode(), plat::adEditNone);
+    EXPECT_EQ(rs.Fields(QStringLiteral("DESCRIPCION")).Value().toString(), QStringLiteral("Leche"));
+    rs.Fields(QStringLiteral("DESCRIPCION")).setValue(QStringLiteral("Leche fresca"));
+    rs.MoveNext();
+    ASSERT_TRUE(rs.Eof());
+    rs.Update();
+    rs.AddNew();
+    rs.Fields(QStringLiteral("CODIGO")).setValue(QStringLiteral("3"));
+    rs.Fields(QStringLiteral("DESCRIPCION")).setValue(QStringLiteral("Carne"));
+    rs.AddNew();
+    rs.Fields(QStringLiteral("CODIGO")).setValue(QStringLiteral("4"));
+    rs.Fields(QStringLiteral("DESCRIPCION")).setValue(QStringLiteral("Sal"));
+    rs.MoveFirst();
+    EXPECT_EQ(Rows(*cn, QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO")),
+              (Lines{"1|Pan blanco", "2|Leche fresca", "3|Carne", "4|Sal"}));
+}
+
 TEST_F(SuiteDb, BoundParametersKeepTheirTypes) {
     cn->Execute(QStringLiteral("INSERT INTO MA_CUENTAS VALUES ('1', 'Activo')"));
     cn->ExecuteWithParams(QStringLiteral("INSERT INTO MV_ASIENTOS (IDASIENTO, RENGLON, FECHA, CUENTA, DEBE, HABER, DETALLE) "
@@ -182,6 +202,10 @@ TEST_F(SuiteDb, SchemaListsTablesViewsAndColumns) {
     EXPECT_EQ(columns->Fields(QStringLiteral("DATA_TYPE")).Value().toInteger(), plat::adVarChar);
     EXPECT_EQ(columns->Fields(QStringLiteral("CHARACTER_MAXIMUM_LENGTH")).Value().toInteger(), 50);
     EXPECT_FALSE(columns->Fields(QStringLiteral("IS_NULLABLE")).Value().toBool());
+    // The list's own column types are ADO's, as on a server connection.
+    EXPECT_EQ(columns->Fields(QStringLiteral("ORDINAL_POSITION")).Type(), plat::adUnsignedInt);
+    EXPECT_EQ(columns->Fields(QStringLiteral("DATA_TYPE")).Type(), plat::adUnsignedSmallInt);
+    EXPECT_EQ(columns->Fields(QStringLiteral("CHARACTER_MAXIMUM_LENGTH")).Type(), plat::adUnsignedInt);
     columns->MoveNext();
     EXPECT_TRUE(columns->Eof());
 }

@@ -161,7 +161,7 @@ TEST(QtMessageBox, SpanishButtonsInOrderAndPlainText) {
     QStringList captions;
     for (QAbstractButton* b : box->buttons()) captions << b->text();
     // buttons() lists them in the order they were added.
-    EXPECT_EQ(captions, QStringList({"Anular", "Reintentar", "Omitir"}));
+    EXPECT_EQ(captions, QStringList({"Abortar", "Reintentar", "Ignorar"}));
     EXPECT_EQ(box->defaultButton()->text(), "Reintentar");
     EXPECT_EQ(box->defaultButton()->property("buttonCode").toInt(), mb::Retry);
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
@@ -187,7 +187,7 @@ TEST(QtMessageBox, ReturnsThePressedButtonsCode) {
     };
     pressLater(clickCaption("No"));
     EXPECT_EQ(qt.MsgBox("¿Borrar?", 4 + 32, "Atención"), mb::No);
-    pressLater(clickCaption("Omitir"));
+    pressLater(clickCaption("Ignorar"));
     EXPECT_EQ(qt.MsgBox("falla", 18), mb::Ignore);
     pressLater([](QMessageBox* box) { pressKey(box, Qt::Key_Escape); });
     EXPECT_EQ(qt.MsgBox("¿Seguir?", 1), mb::Cancel);

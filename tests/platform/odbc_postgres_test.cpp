@@ -6,9 +6,9 @@
 #include "platform/ado_recordset.h"
 #include "platform/runtime_error.h"
 #include "support/pg_server.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
-
 
 #include <functional>
 #include <memory>
@@ -16,17 +16,9 @@
 using plat::Connection;
 using plat::Variant;
 using testsupport::PgServer;
+using testsupport::raisedNumber;
 
 namespace {
-
-long raisedNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const plat::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 class OdbcPostgres : public ::testing::Test {
 protected:
@@ -123,6 +115,17 @@ TEST_F(OdbcPostgres, ServerStatesGiveAdoNumbers) {
         EXPECT_EQ(conn_->errors().Item(0).SQLState, QString::fromLatin1(c.state)) << c.sql;
         EXPECT_EQ(conn_->State(), plat::adStateOpen);
     }
+}
+
+// A later statement of a batch that fails: its record comes once, after
+// the results before it were read, and the connection stays usable.
+TEST_F(OdbcPostgres, LaterFailureOfABatchIsReportedOnce) {
+    EXPECT_EQ(raisedNumber([&] { conn_->Execute(QStringLiteral("SELECT 1 AS a; SELECT 1/0; SELECT 2 AS b")); }),
+              -2147467259);
+    ASSERT_EQ(conn_->errors().Count(), 1);
+    EXPECT_EQ(conn_->errors().Item(0).SQLState, QStringLiteral("22012"));
+    EXPECT_EQ(conn_->State(), plat::adStateOpen);
+    EXPECT_EQ(tryRows(QStringLiteral("SELECT 3")).value(0).value(0).toInteger(), 3);
 }
 
 TEST_F(OdbcPostgres, CommandTimeoutEndsALongStatement) {

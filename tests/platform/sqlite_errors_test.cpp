@@ -168,6 +168,22 @@ TEST(SqliteOpen, MissingFileIsNotCreatedAndTheErrorNamesThePath) {
     EXPECT_EQ(cn->State(), plat::adStateClosed);
 }
 
+// The login and password given to Open are values: a ";" inside them adds
+// no key (here Mode=Create would create the missing file).
+TEST(SqliteOpen, LoginAndPasswordCannotAddKeys) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nowhere.db"));
+    auto cn = std::make_shared<plat::Connection>();
+    EXPECT_THROW(cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1").arg(path), QStringLiteral("ana;Mode=Create"),
+                          QStringLiteral("x;Mode=Create")),
+                 plat::RuntimeError);
+    EXPECT_FALSE(QFile::exists(path));
+
+    const QString existing = testsupport::CreateSuiteDatabase(dir.path());
+    cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1").arg(existing), QStringLiteral("ana;Mode=Read"));
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT SUSER_SNAME()")), "ana;Mode=Read");
+}
+
 TEST(SqliteOpen, FileThatIsNoDatabaseIsRefused) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("notes.db"));
