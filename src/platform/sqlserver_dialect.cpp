@@ -32,8 +32,8 @@ QString upperWord(const Token& t) {
 
 // Name of a Word or [quoted] / "quoted" name without its quotes.
 QString bareName(const Token& t) {
-    if (t.kind == Token::QuotedName && t.text.size() >= 2) {
-        QString inner = t.text.mid(1, t.text.size() - 2);
+    if (t.kind == Token::QuotedName && (t.text.size() >= 2 || t.unclosed)) {
+        QString inner = t.unclosed ? t.text.mid(1) : t.text.mid(1, t.text.size() - 2);
         if (t.text.front() == QLatin1Char('[')) inner.replace(QLatin1String("]]"), QLatin1String("]"));
         else inner.replace(QString(2, t.text.front()), QString(t.text.front()));
         return inner;
@@ -114,30 +114,36 @@ QVector<Token> Tokenize(const QString& s) {
             // N'...' is a Unicode literal on the server; every text is Unicode here.
             const int start = c == QLatin1Char('\'') ? i : i + 1;
             int j = start + 1;
+            bool closed = false;
             while (j < n) {
                 if (s[j] == QLatin1Char('\'')) {
                     if (at(j + 1) == QLatin1Char('\'')) { j += 2; continue; }
                     ++j;
+                    closed = true;
                     break;
                 }
                 ++j;
             }
-            QString text = s.mid(start, j - start);
-            if (j >= n && (text.size() < 2 || !text.endsWith(QLatin1Char('\'')))) text += QLatin1Char('\'');
-            out << make(Token::String, text);
+            Token literal = make(Token::String, s.mid(start, j - start));
+            literal.unclosed = !closed;
+            out << literal;
             i = j;
         } else if (c == QLatin1Char('[') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             int j = i + 1;
+            bool closed = false;
             while (j < n) {
                 if (s[j] == close) {
                     if (at(j + 1) == close) { j += 2; continue; }
                     ++j;
+                    closed = true;
                     break;
                 }
                 ++j;
             }
-            out << make(Token::QuotedName, s.mid(i, j - i));
+            Token name = make(Token::QuotedName, s.mid(i, j - i));
+            name.unclosed = !closed;
+            out << name;
             i = j;
         } else if (c == QLatin1Char('#') && at(i + 1).isDigit()) {
             // Access date literal #dd/mm/yyyy [hh:mm[:ss]]#
@@ -468,7 +474,7 @@ void collateLiterals(QVector<Token>& toks) {
     int previous = -1;  // last significant token
     for (int i = 0; i < toks.size(); ++i) {
         out << toks[i];
-        if (toks[i].kind == Token::String) {
+        if (toks[i].kind == Token::String && !toks[i].unclosed) {
             const bool alias = previous >= 0 && (toks[previous].is("AS") || toks[previous].is("ESCAPE"));
             const int n = nextSignificant(toks, i + 1);
             if (!alias && !(n >= 0 && toks[n].is("COLLATE"))) out << collate;
@@ -813,10 +819,14 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
         }
     }
     if (first == QLatin1String("TRUNCATE") && second == QLatin1String("TABLE")) {
+        // Without a table name the statement is left for the engine to refuse.
         const int tableAt = nextSignificant(toks, nextSignificant(toks, firstAt + 1) + 1);
-        replaceRange(toks, firstAt, tableAt - 1,
-                     {make(Token::Word, QStringLiteral("DELETE")), kBlank, make(Token::Word, QStringLiteral("FROM")), kBlank});
-        return Rewrite(toks, context);
+        if (tableAt >= 0) {
+            replaceRange(toks, firstAt, tableAt - 1,
+                         {make(Token::Word, QStringLiteral("DELETE")), kBlank, make(Token::Word, QStringLiteral("FROM")),
+                          kBlank});
+            return Rewrite(toks, context);
+        }
     }
 
     if (first == QLatin1String("SELECT") || first == QLatin1String("WITH")) r.kind = StatementKind::Query;

@@ -22,6 +22,7 @@ struct Token {
     enum Kind { Space, Word, QuotedName, String, Number, Punct, DateLiteral };
     Kind kind = Space;
     QString text;
+    bool unclosed = false;  // a String or QuotedName whose closing quote is missing
 
     bool is(const char* word) const;  // a Word equal to `word`, ignoring case
     bool isPunct(char c) const { return kind == Punct && text.size() == 1 && text[0] == QLatin1Char(c); }
@@ -29,7 +30,8 @@ struct Token {
 };
 
 // Splits a text into tokens; comments become blanks. Never fails: an
-// unclosed quote runs to the end of the text.
+// unclosed quote runs to the end of the text and stays unclosed, so the
+// engine refuses the statement as the server does.
 QVector<Token> Tokenize(const QString& sql);
 QString Join(const QVector<Token>& tokens);
 

@@ -74,6 +74,7 @@ ErrorItem ServerError(long nativeError, const QString& description) {
         e.SQLState = QStringLiteral("22018");
         break;
     case native::IncorrectSyntax:
+    case native::UnclosedQuote:
     case native::UnknownFunction:
     case native::AmbiguousColumn:
     case native::ValueCountMismatch:
@@ -207,7 +208,11 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
         single(native::InvalidColumn, QStringLiteral("Invalid column name '%1'.").arg(lastPart(m.captured(1))));
     } else if ((m = near.match(message)).hasMatch()) {
         single(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1)));
-    } else if ((m = token.match(message)).hasMatch()) {
+    } else if ((m = token.match(message)).hasMatch() && m.captured(1).startsWith(QLatin1Char('\''))) {
+        // A text literal without its closing quote (the engine names it from the quote on).
+        single(native::UnclosedQuote,
+               QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(m.captured(1).mid(1)));
+    } else if (m.hasMatch()) {
         single(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1)));
     } else if (message == QLatin1String("incomplete input")) {
         single(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near the end of the statement."));

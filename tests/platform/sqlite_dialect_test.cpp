@@ -58,6 +58,9 @@ const RewriteCase kRewrites[] = {
     {"Cast", "SELECT CAST(a AS decimal(9, 2)) FROM T", "SELECT sqlsrv_convert('decimal(9, 2)',a ) FROM T"},
     {"UnicodeLiteral", "SELECT N'ñandú' FROM T", "SELECT 'ñandú' FROM T"},
     {"Truncate", "TRUNCATE TABLE dbo.T", "DELETE FROM T"},
+    {"TruncateWithoutTableLeftAsItIs", "TRUNCATE TABLE ", "TRUNCATE TABLE"},
+    // The engine must refuse an unclosed literal, so it is not closed here.
+    {"UnclosedLiteralKeptOpen", "SELECT * FROM T WHERE N = 'abc", "SELECT * FROM T WHERE N = 'abc"},
     {"KeywordsInsideTextsUntouched", "SELECT 'dbo.x with(nolock) TOP 5 #1/1/2020#' FROM T",
      "SELECT 'dbo.x with(nolock) TOP 5 #1/1/2020#' FROM T"},
     {"CreateTableColumns",

@@ -73,6 +73,8 @@ const ErrorCase kErrors[] = {
     {"InvalidObject", "SELECT * FROM NOPE", -2147217865, 208, "42S02", false},
     {"InvalidColumn", "SELECT NOPE FROM P", -2147217900, 207, "42S22", false},
     {"Syntax", "SELEC * FROM P", -2147217900, 102, "42000", false},
+    {"TruncateWithoutTable", "TRUNCATE TABLE", -2147217900, 102, "42000", false},
+    {"UnclosedQuote", "SELECT * FROM P WHERE N = 'abc", -2147217900, 105, "42000", false},
     {"InvalidDate", "UPDATE P SET F = '31/02/2026' WHERE ID = 1", -2147217913, 241, "22007", false},
     {"CommitWithoutBegin", "COMMIT TRANSACTION", -2147217900, 3902, "25000", false},
     {"RollbackWithoutBegin", "ROLLBACK TRANSACTION", -2147217900, 3903, "25000", false},
@@ -95,6 +97,12 @@ TEST_F(SmallDatabase, MessagesNameTheTableAndColumn) {
         FAIL();
     } catch (const plat::RuntimeError& e) {
         EXPECT_EQ(e.Description().toStdString(), "Invalid object name 'NOPE'.");
+    }
+    try {
+        cn->Execute(QStringLiteral("UPDATE P SET N = 'x' WHERE N = 'abc"));
+        FAIL();
+    } catch (const plat::RuntimeError& e) {
+        EXPECT_EQ(e.Description().toStdString(), "Unclosed quotation mark after the character string 'abc'.");
     }
 }
 
