@@ -34,6 +34,10 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, long& err
             [&] { lote = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + lote + CR; },
             [&] { script = lote; },
             [&] {
+                // The outcome is read from the error list afterwards, and a
+                // successful statement leaves the list as it was: an error
+                // some earlier statement left there would roll back a good batch.
+                base.gCnn()->errors().Clear();
                 try {
                     long afectados = 0;
                     base.EjecutaConsultaSQL(lote, afectados);

@@ -41,6 +41,18 @@ TEST_F(TransaccionesTest, LoteCorrectoSeConfirma) {
     EXPECT_EQ(Cuenta("TA_USUARIOS"), 4);
 }
 
+TEST_F(TransaccionesTest, UnErrorAnteriorNoDeshaceUnLoteCorrecto) {
+    // A failed statement run earlier through the layer leaves its error in the list.
+    long afectados = 0;
+    db::DB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('ana')"), afectados);
+    ASSERT_GT(db::DB().gCnn()->errors().Count(), 0);
+    Corre({"INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('bea')"});
+    EXPECT_FALSE(fallo);
+    EXPECT_EQ(nativo, 0);
+    EXPECT_EQ(Cuenta("TA_USUARIOS"), 2);
+    EXPECT_EQ(Cuenta("AUX_ERR"), 0);
+}
+
 TEST_F(TransaccionesTest, SoloBlancosNoEnviaNada) {
     Corre({"", "   "});
     EXPECT_FALSE(fallo);
