@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -83,8 +82,17 @@ QString UtilityLibrary::ReemplazaCadena(const QString& text, const QString& oldT
     return replaceIgnoringCase(text, oldText, newText);
 }
 
+// Counted in one pass: a word starts at a character that is not white space
+// and follows white space or the start of the text.
 int UtilityLibrary::CuentaPalabras(const QString& text) {
-    return int(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
+    int words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool blank = c.isSpace();
+        if (!blank && !inWord) ++words;
+        inWord = !blank;
+    }
+    return words;
 }
 
 // Stored form: the UTF-8 bytes of the text followed by their CRC-16, mixed

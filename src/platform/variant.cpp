@@ -31,6 +31,8 @@ Variant Variant::currencyScaled(qint64 tenThousandths) {
 }
 
 Variant Variant::currency(double amount) {
+    // The currency range is about 9.2e14; beyond it the scaled form cannot hold the amount.
+    if (!std::isfinite(amount) || std::fabs(amount) > 922337203685477.0) raise(err::Overflow);
     return currencyScaled(static_cast<qint64>(std::llround(amount * 10000.0)));
 }
 
@@ -264,7 +266,7 @@ double Val(const QString& text) {
             int j = i + 1;
             QString exp = QStringLiteral("e");
             if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))) exp += text[j++];
-            if (j < n && text[j].isDigit()) {
+            if (j < n && text[j] >= QLatin1Char('0') && text[j] <= QLatin1Char('9')) {
                 num += exp;
                 seenExp = true;
                 i = j - 1;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 #include <functional>
 
@@ -80,6 +81,9 @@ TEST(Variant, NumericConversions) {
     EXPECT_EQ(Variant(0.0).toBool(), false);
     EXPECT_EQ(Variant(true).toInteger(), -1);
     EXPECT_EQ(Variant::currency(1.23456).currencyTenThousandths(), 12346);
+    // An amount the currency range cannot hold is an overflow, not a wrapped value.
+    for (const double amount : {1e20, -1e20, std::nan("")})
+        EXPECT_EQ(raisedNumber([amount] { (void)Variant::currency(amount); }), plat::err::Overflow) << amount;
 }
 
 TEST(Variant, ToIntegerRoundsHalfToEven) {
@@ -137,6 +141,7 @@ TEST(Val, ReadsTheLeadingNumber) {
         {"", 0},            {"abc", 0},         {"1 2", 12},    {"- 3", -3},    {".5", 0.5},
         {"+7", 7},          {"1.2.3", 1.2},     {"1e", 1},      {"2E+3", 2000}, {"1d2", 100},
         {"1,000", 1},       {"\t 42", 42},      {"-", 0},       {"&H", 0},      {"&HZZ", 0},
+        {"1e\u0661", 1},  // a digit of another script does not make an exponent
     };
     for (const auto& [text, expected] : cases) EXPECT_DOUBLE_EQ(plat::Val(text), expected) << text;
 }
