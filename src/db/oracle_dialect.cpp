@@ -41,12 +41,14 @@ bool EsBlancoAscii(char16_t c) {
 
 // Statements nearly always have several words: a quick look settles that,
 // and only texts where it finds fewer than two are counted by the utility
-// library (words are separated by blanks, tabs and line ends there too).
+// library. Both separate words by the same white space (QChar::isSpace, so a
+// no-break space separates too): a text the utility library reads as one
+// word must never pass as two here.
 bool TieneDosPalabras(QStringView v) {
     qsizetype i = 0;
-    while (i < v.size() && EsBlancoAscii(v[i].unicode())) ++i;
-    while (i < v.size() && !EsBlancoAscii(v[i].unicode())) ++i;
-    while (i < v.size() && EsBlancoAscii(v[i].unicode())) ++i;
+    while (i < v.size() && v[i].isSpace()) ++i;
+    while (i < v.size() && !v[i].isSpace()) ++i;
+    while (i < v.size() && v[i].isSpace()) ++i;
     return i < v.size();
 }
 

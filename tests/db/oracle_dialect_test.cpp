@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"una_palabra_intacta", "ISNULL(X)", "ISNULL(X)"},
         Caso{"len_con_blanco_delante", " LEN", " LEN"},
         Caso{"vacio", "", ""},
+        // A no-break space separates words as any other white space.
+        Caso{"una_palabra_entre_espacios_duros", "ISNULL(X)\xC2\xA0 \xC2\xA0", "ISNULL(X)\xC2\xA0 \xC2\xA0"},
 
         // Rule 1 without a tail: the limit is appended.
         Caso{"top_sin_where", "SELECT TOP 3 * FROM T", "SELECT  * FROM T  WHERE ROWNUM <= 3  "},
