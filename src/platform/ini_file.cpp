@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <ini.h>
 
@@ -16,13 +17,38 @@ namespace {
 struct Search {
     QString section;
     QString key;
+    QStringList sections;  // the file's section names, by the number the parser sees
     std::optional<QString> value;
 };
+
+// The parser keeps section names in a small fixed buffer and cuts longer
+// ones (a workstation section can be 50 characters), so it is given each
+// section as its number and the name is taken from the list.
+QString numberSections(const QString& content, QStringList& sections) {
+    QStringList lines = content.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        qsizetype start = 0;
+        while (start < line.size() && line[start].isSpace()) ++start;
+        if (start >= line.size() || line[start] != QLatin1Char('[')) continue;
+        const qsizetype close = line.indexOf(QLatin1Char(']'), start + 1);
+        if (close < 0) continue;  // no section: the parser reports the line and goes on
+        sections << line.mid(start + 1, close - start - 1);
+        line = QLatin1Char('[') + QString::number(sections.size()) + line.mid(close);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString sectionName(const Search& search, const char* section) {
+    bool ok = false;
+    const qsizetype number = QByteArray(section).toLongLong(&ok);
+    if (!ok || number < 1 || number > search.sections.size()) return QString();  // keys before any section
+    return search.sections[number - 1];
+}
 
 int onEntry(void* user, const char* section, const char* name, const char* value) {
     auto* search = static_cast<Search*>(user);
     if (search->value) return 1;
-    if (QString::fromUtf8(section).trimmed().compare(search->section, Qt::CaseInsensitive) != 0) return 1;
+    if (sectionName(*search, section).trimmed().compare(search->section, Qt::CaseInsensitive) != 0) return 1;
     if (QString::fromUtf8(name).trimmed().compare(search->key, Qt::CaseInsensitive) != 0) return 1;
     QString text = QString::fromUtf8(value).trimmed();
     if (text.size() >= 2 && text.front() == text.back() &&
@@ -71,10 +97,10 @@ QString resolveFile(const QString& file) {
 }  // namespace
 
 std::optional<QString> FindIniValue(const QString& content, const QString& section, const QString& key) {
-    Search search{section.trimmed(), key.trimmed(), std::nullopt};
+    Search search{section.trimmed(), key.trimmed(), {}, std::nullopt};
     if (search.key.isEmpty()) return std::nullopt;
     // inih reads C strings: a NUL inside the text would end it early.
-    QByteArray utf8 = content.toUtf8();
+    QByteArray utf8 = numberSections(content, search.sections).toUtf8();
     utf8.replace('\0', ' ');
     const ParserOptions options;
     ini_parse_string(utf8.constData(), &onEntry, &search);

@@ -318,6 +318,31 @@ TEST(LeeIni, WindowsSemantics) {
     EXPECT_EQ(U::LeeIni(dir.filePath("missing.ini"), "PUESTO1", "Usuario", "def"), "def");
 }
 
+TEST(LeeIni, WorkstationSectionsOfFiftyCharactersAndMore) {
+    // A workstation section is the machine and user names, up to 50 characters.
+    const QByteArray fifty = "PUESTO-DE-CAJA-NUMERO-UNO-DEL-LOCAL|ADMINISTRADORE";
+    ASSERT_EQ(fifty.size(), 50);
+    const QByteArray longer = fifty + "-Y-MAS";
+    QTemporaryDir dir;
+    const QString path = writeIni(dir, "ZI000re.INI",
+                                  "Suelta=0\r\n"
+                                  "[" + longer + "]\r\nFlatToolbars=7\r\n"
+                                  "[" + fifty + "]\r\nFlatToolbars=2\r\n"
+                                  "[" + fifty.left(49) + "]\r\nFlatToolbars=3\r\n"
+                                  "  [ Base ] ; comentario\r\nServidor=SRV\r\n");
+    struct Case {
+        QByteArray section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {fifty, "FlatToolbars", "2"}, {fifty.left(49), "FlatToolbars", "3"}, {longer, "FlatToolbars", "7"},
+        {"Base", "Servidor", "SRV"},  {"", "Suelta", "0"},  // keys before any section
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(U::LeeIni(path, QString::fromLatin1(c.section), c.key, "def"), c.expected) << c.section.constData();
+}
+
 TEST(LeeIni, BareNameInTheProgramFolderAnyLetterCase) {
     QTemporaryDir dir;
     writeIni(dir, "zi000re.ini", "[Base]\nServidor=SRV\n");
