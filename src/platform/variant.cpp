@@ -175,7 +175,7 @@ QDateTime Variant::toDate() const {
 
 qint64 Variant::currencyTenThousandths() const {
     if (type_ == Type::Currency) return int_;
-    return static_cast<qint64>(std::llround(toDouble() * 10000.0));
+    return currency(toDouble()).int_;
 }
 
 bool Variant::operator==(const Variant& other) const {

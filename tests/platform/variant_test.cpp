@@ -84,6 +84,8 @@ TEST(Variant, NumericConversions) {
     // An amount the currency range cannot hold is an overflow, not a wrapped value.
     for (const double amount : {1e20, -1e20, std::nan("")})
         EXPECT_EQ(raisedNumber([amount] { (void)Variant::currency(amount); }), plat::err::Overflow) << amount;
+    EXPECT_EQ(raisedNumber([] { (void)Variant(1e300).currencyTenThousandths(); }), plat::err::Overflow);
+    EXPECT_EQ(Variant("2.5").currencyTenThousandths(), 25000);
 }
 
 TEST(Variant, ToIntegerRoundsHalfToEven) {
