@@ -63,7 +63,13 @@ int onEntry(void* user, const char* section, const char* name, const char* value
 class ParserOptions {
 public:
     ParserOptions()
-        : inlineComments_(ini_allow_inline_comments), multiline_(ini_allow_multiline), maxLine_(ini_max_line) {
+        : inlineComments_(ini_allow_inline_comments),
+          multiline_(ini_allow_multiline),
+          maxLine_(ini_max_line),
+          commentPrefixes_(ini_start_comment_prefixes) {
+        // Only ";" starts a comment line; "#" begins an ordinary key.
+        static char semicolon[] = ";";
+        ini_start_comment_prefixes = semicolon;
         ini_allow_inline_comments = false;
         ini_allow_multiline = false;
         if (ini_max_line < 65536) ini_max_line = 65536;
@@ -72,6 +78,7 @@ public:
         ini_allow_inline_comments = inlineComments_;
         ini_allow_multiline = multiline_;
         ini_max_line = maxLine_;
+        ini_start_comment_prefixes = commentPrefixes_;
     }
     ParserOptions(const ParserOptions&) = delete;
     ParserOptions& operator=(const ParserOptions&) = delete;
@@ -80,6 +87,7 @@ private:
     bool inlineComments_;
     bool multiline_;
     int maxLine_;
+    char* commentPrefixes_;
 };
 
 QString resolveFile(const QString& file) {

@@ -294,7 +294,8 @@ TEST(LeeIni, WindowsSemantics) {
                                   "[Otra]\r\n"
                                   "Usuario=otro\r\n"
                                   "[puesto1]\r\n"
-                                  "Tarde=1\r\n");
+                                  "Tarde=1\r\n"
+                                  "#Caja=4\r\n");
     struct Case {
         const char* section;
         const char* key;
@@ -309,6 +310,7 @@ TEST(LeeIni, WindowsSemantics) {
         {"PUESTO1", "Vacio", ""},              // present but empty: not the default
         {"Otra", "Usuario", "otro"},
         {"PUESTO1", "Tarde", "1"},             // a section met again goes on
+        {"PUESTO1", "#Caja", "4"},             // "#" starts no comment
         {"PUESTO1", "Falta", "def"},
         {"Nada", "Usuario", "def"},
         {"PUESTO1", "", "def"},
