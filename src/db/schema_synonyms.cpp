@@ -70,15 +70,19 @@ QString DB_Dll::SS_TSinonimos(const QString& SQL) {
     return texto::QuitaAdmin(sql);
 }
 
-bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
+// True when a row of the schema list has `valor` in the column `campo`
+// (trimmed, ignoring case). Failures go to the operator dialog; leaving on
+// its answer counts as not found.
+static bool BuscaEnEsquema(DB_Dll& base, int lista, const QVector<plat::Variant>& restricciones,
+                           const QString& campo, const QString& valor) {
     bool existe = false;
     std::shared_ptr<plat::Recordset> rs;
     const std::vector<plat::Step> pasos = {
-        [&] { rs = gCnn()->OpenSchema(plat::adSchemaTables); },
+        [&] { rs = base.gCnn()->OpenSchema(lista, restricciones); },
         [&] {
             if (!rs) return;
             for (; rs->State() != plat::adStateClosed && !rs->Eof(); rs->MoveNext()) {
-                if (texto::Igual(rs->Fields(QStringLiteral("TABLE_NAME")).Value().text().trimmed(), Tabla.trimmed())) {
+                if (texto::Igual(rs->Fields(campo).Value().text().trimmed(), valor.trimmed())) {
                     existe = true;
                     return;
                 }
@@ -86,36 +90,21 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
         },
     };
     auto manejador = [&](const plat::RuntimeError& e) -> int {
-        return TratamientoErrores(e, plat::Variant(), QStringLiteral("VerificaCampos"));
+        return base.TratamientoErrores(e, plat::Variant(), QStringLiteral("VerificaCampos"));
     };
     if (!plat::RunSteps(pasos, manejador)) return false;
     return existe;
 }
 
+bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
+    return BuscaEnEsquema(*this, plat::adSchemaTables, {}, QStringLiteral("TABLE_NAME"), Tabla);
+}
+
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
     if (texto::Contiene(Shared().gProveedor, QStringLiteral("ORACLE"))) return true;
-    bool existe = false;
-    std::shared_ptr<plat::Recordset> rs;
-    const std::vector<plat::Step> pasos = {
-        [&] {
-            rs = gCnn()->OpenSchema(plat::adSchemaColumns,
-                                    {plat::Variant(gDBName), plat::Variant(), plat::Variant(Tabla), plat::Variant()});
-        },
-        [&] {
-            if (!rs) return;
-            for (; rs->State() != plat::adStateClosed && !rs->Eof(); rs->MoveNext()) {
-                if (texto::Igual(rs->Fields(QStringLiteral("COLUMN_NAME")).Value().text().trimmed(), Campo.trimmed())) {
-                    existe = true;
-                    return;
-                }
-            }
-        },
-    };
-    auto manejador = [&](const plat::RuntimeError& e) -> int {
-        return TratamientoErrores(e, plat::Variant(), QStringLiteral("VerificaCampos"));
-    };
-    if (!plat::RunSteps(pasos, manejador)) return false;
-    return existe;
+    return BuscaEnEsquema(*this, plat::adSchemaColumns,
+                          {plat::Variant(gDBName), plat::Variant(), plat::Variant(Tabla), plat::Variant()},
+                          QStringLiteral("COLUMN_NAME"), Campo);
 }
 
 void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
