@@ -4,6 +4,7 @@
 // is one or a few passes over the text, so a translation costs time in
 // proportion to the length of the statement.
 #include "db/oracle_dialect.h"
+#include "db/texto_sql.h"
 
 #include "platform/runtime_error.h"
 #include "platform/utility_library.h"
@@ -25,14 +26,6 @@ constexpr Qt::CaseSensitivity kCi = Qt::CaseInsensitive;
 // call or argument", as a string function given a negative length raises.
 [[noreturn]] void FallaTraduccion() {
     plat::raise(plat::err::InvalidProcedureCall, QStringLiteral("ORACLE_Dicc"));
-}
-
-QStringView RecortaBlancos(QStringView v) {
-    qsizetype b = 0;
-    qsizetype e = v.size();
-    while (b < e && v[b] == u' ') ++b;
-    while (e > b && v[e - 1] == u' ') --e;
-    return v.mid(b, e - b);
 }
 
 bool EsBlancoAscii(char16_t c) {
@@ -64,7 +57,7 @@ QString ReglaTop(const QString& texto) {
     const QStringView v(texto);
     const qsizetype t = v.indexOf(QStringLiteral("top"), 0, kCi);
     const QStringView pre = v.left(t);
-    const QStringView resto = RecortaBlancos(v.mid(t + 3));
+    const QStringView resto = texto::RecortaBlancos(v.mid(t + 3));
     const qsizetype blanco = resto.indexOf(u' ');
     if (blanco < 0) FallaTraduccion();
     const QStringView n = resto.left(blanco);

@@ -6,6 +6,7 @@
 #include "db/script_runner.h"
 
 #include "db/oracle_dialect.h"
+#include "db/texto_sql.h"
 #include "platform/ado_connection.h"
 
 #include <array>
@@ -48,14 +49,6 @@ private:
     QStringView texto_;
     std::array<qsizetype, 12> proxima_{};
 };
-
-QStringView RecortaBlancos(QStringView v) {
-    qsizetype b = 0;
-    qsizetype e = v.size();
-    while (b < e && v[b] == u' ') ++b;
-    while (e > b && v[e - 1] == u' ') --e;
-    return v.mid(b, e - b);
-}
 
 // A transaction command alone on its line keeps the line feed that ends it
 // (only carriage returns become blanks), so the comparison ignores it.
@@ -111,7 +104,7 @@ void RecorreScript(QString& sentencia, const std::function<void(QStringView)>& s
             if (inicio < 0) break;
             const qsizetype siguiente = buscador.Siguiente(inicio + 1);
             const qsizetype fin = siguiente < 0 ? texto.size() : siguiente;
-            sentenciaLista(RecortaBlancos(texto.mid(inicio, fin - inicio)));
+            sentenciaLista(texto::RecortaBlancos(texto.mid(inicio, fin - inicio)));
             consumido = fin;
         }
     } catch (...) {
@@ -143,7 +136,7 @@ QString EjecutaScript(DestinoGuion& destino, const QString& connectionString, QS
             destino.DeshaceTransaccion();
         } else {
             const QString traducida = FiltraSentencia(OracleDicc(connectionString, s.toString()));
-            if (!RecortaBlancos(traducida).isEmpty()) recordsAffected += destino.Ejecuta(traducida);
+            if (!texto::RecortaBlancos(traducida).isEmpty()) recordsAffected += destino.Ejecuta(traducida);
         }
     });
     return QString();

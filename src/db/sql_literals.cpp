@@ -65,7 +65,7 @@ plat::Variant DB_Dll::SQLValue(const plat::Variant& Valor, const QString& Tipo) 
         if (Valor.isNull()) return plat::Variant(QStringLiteral("0"));
         const double numero = plat::UtilityLibrary::ValorNumerico(Valor.text());
         return plat::Variant(
-            plat::UtilityLibrary::CambiaCaracter(texto::NumeroTexto(numero), QStringLiteral(","), QStringLiteral(".")));
+            plat::UtilityLibrary::CambiaCaracter(plat::Variant(numero).toString(), QStringLiteral(","), QStringLiteral(".")));
     }
     if (Valor.isNull()) return plat::Variant(QStringLiteral("NULL"));
     if (Tipo == QLatin1String("'"))

@@ -34,7 +34,7 @@ std::optional<QString> PrimerValor(plat::Recordset& rs, const QString& columna) 
 
 // A number read from the start of the value, written back as text.
 QString NumeroDe(const QString& valor) {
-    return texto::NumeroTexto(plat::Val(valor)).trimmed();
+    return plat::Variant(plat::Val(valor)).toString().trimmed();
 }
 
 bool EsNumerico(int tipo) { return tipo == plat::adInteger || tipo == plat::adSingle || tipo == plat::adDouble; }

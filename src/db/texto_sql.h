@@ -5,6 +5,7 @@
 #include "platform/variant.h"
 
 #include <QString>
+#include <QStringView>
 #include <cmath>
 
 namespace db::texto {
@@ -33,12 +34,13 @@ inline QString Comillas(const QString& value) {
     return s.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
-// A number written as text the way the runtime writes it (no thousands
-// separators, "." for the decimals whatever the region).
-inline QString NumeroTexto(double d) {
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-        return QString::number(static_cast<qint64>(d));
-    return QString::number(d, 'g', 15);
+// The text without the blanks (spaces only) at its ends.
+inline QStringView RecortaBlancos(QStringView v) {
+    qsizetype b = 0;
+    qsizetype e = v.size();
+    while (b < e && v[b] == u' ') ++b;
+    while (e > b && v[e - 1] == u' ') --e;
+    return v.mid(b, e - b);
 }
 
 // An ADO type code held in a variant; -1 when it holds none (Empty, Null, a

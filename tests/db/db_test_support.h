@@ -3,6 +3,9 @@
 // dialog, a recorded program exit and the statements sent to a connection.
 
 #include "db/db_dll.h"
+#include "platform/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +135,26 @@ public:
     QTemporaryDir carpeta;
     QString ruta;
     bool creada = false;
+};
+
+// A fixture: the shared layer open on a throw-away embedded database that
+// holds the fixture's schema, dialogs scripted, and every statement sent
+// after the set-up recorded in `enviadas`.
+class CapaSobreBase : public ::testing::Test {
+protected:
+    virtual QStringList Esquema() const = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(base.Abre(capa)) << capa.gCnn()->errors().Count();
+        BaseTemporal::Ejecuta(capa, Esquema());
+        enviadas = RegistraSentencias(*capa.gCnn());
+    }
+    void TearDown() override { Reinicia(capa); }
+
+    plat::ScriptedDialogs dialogs;
+    BaseTemporal base;
+    db::DB_Dll& capa = db::DB();
+    std::shared_ptr<QStringList> enviadas;
 };
 
 }  // namespace dbtest

@@ -9,20 +9,12 @@ using plat::Variant;
 
 namespace {
 
-class Schema : public ::testing::Test {
+class Schema : public dbtest::CapaSobreBase {
 protected:
-    plat::ScriptedDialogs dialogs;
-    dbtest::BaseTemporal base;
-    db::DB_Dll& capa = db::DB();
-    std::shared_ptr<QStringList> enviadas;
-
-    void SetUp() override {
-        ASSERT_TRUE(base.Abre(capa));
-        dbtest::BaseTemporal::Ejecuta(capa, {"CREATE TABLE TA_USUARIOS (nombre varchar(20))",
-                                             "CREATE VIEW V_TA_CAJAS AS SELECT nombre FROM TA_USUARIOS"});
-        enviadas = dbtest::RegistraSentencias(*capa.gCnn());
+    QStringList Esquema() const override {
+        return {"CREATE TABLE TA_USUARIOS (nombre varchar(20))",
+                "CREATE VIEW V_TA_CAJAS AS SELECT nombre FROM TA_USUARIOS"};
     }
-    void TearDown() override { dbtest::Reinicia(capa); }
 };
 
 }  // namespace

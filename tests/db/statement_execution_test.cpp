@@ -9,24 +9,16 @@ using plat::Variant;
 
 namespace {
 
-class StatementExecution : public ::testing::Test {
+class StatementExecution : public dbtest::CapaSobreBase {
 protected:
-    plat::ScriptedDialogs dialogs;
-    dbtest::BaseTemporal base;
-    db::DB_Dll& capa = db::DB();
-    std::shared_ptr<QStringList> enviadas;
-
-    void SetUp() override {
-        ASSERT_TRUE(base.Abre(capa)) << capa.gCnn()->errors().Count();
-        dbtest::BaseTemporal::Ejecuta(capa, {
+    QStringList Esquema() const override {
+        return {
             "CREATE TABLE MA_CUENTAS (CODIGO int PRIMARY KEY, NOMBRE varchar(60))",
             "CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE CODIGO < 100",
             "INSERT INTO MA_CUENTAS VALUES (1, 'Caja')",
             "INSERT INTO MA_CUENTAS VALUES (200, 'Reservada')",
-        });
-        enviadas = dbtest::RegistraSentencias(*capa.gCnn());
+        };
     }
-    void TearDown() override { dbtest::Reinicia(capa); }
 
     long Ejecuta(const QString& sql) {
         long n = 0;

@@ -9,26 +9,18 @@ using plat::Variant;
 
 namespace {
 
-class TableLookups : public ::testing::Test {
+class TableLookups : public dbtest::CapaSobreBase {
 protected:
-    plat::ScriptedDialogs dialogs;
-    dbtest::BaseTemporal base;
-    db::DB_Dll& capa = db::DB();
-    std::shared_ptr<QStringList> enviadas;
-
-    void SetUp() override {
-        ASSERT_TRUE(base.Abre(capa));
-        dbtest::BaseTemporal::Ejecuta(capa, {
+    QStringList Esquema() const override {
+        return {
             "CREATE TABLE TA_CONFIG_RPTS (CODIGO varchar(4), NOMBRE varchar(40), PROYECTO varchar(10))",
             "CREATE TABLE V_MA_ARTICULOS (idarticulo varchar(10), activo int)",
             "CREATE TABLE T (C int, ACTIVO int, FECHA datetime)",
             "CREATE TABLE TA_USUARIOS (nombre varchar(20), Administrador varchar(5), FECHA datetime)",
             "CREATE TABLE MA_CUENTAS (CODIGO int)",
             "CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE CODIGO < 100",
-        });
-        enviadas = dbtest::RegistraSentencias(*capa.gCnn());
+        };
     }
-    void TearDown() override { dbtest::Reinicia(capa); }
     void Ejecuta(const QStringList& s) { dbtest::BaseTemporal::Ejecuta(capa, s); }
 };
 
