@@ -19,8 +19,8 @@ class Connections : public ::testing::Test {
 protected:
     db::DB_Dll& capa = db::DB();
     plat::ScriptedDialogs dialogs;
-    void SetUp() override { dbtest::Reinicia(capa); }
-    void TearDown() override { dbtest::Reinicia(capa); }
+    void SetUp() override { dbtest::ReiniciaCapa(capa); }
+    void TearDown() override { dbtest::ReiniciaCapa(capa); }
 };
 
 }  // namespace

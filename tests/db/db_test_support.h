@@ -3,6 +3,7 @@
 // dialog, a recorded program exit and the statements sent to a connection.
 
 #include "db/db_dll.h"
+#include "support/layer_reset.h"
 #include "platform/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -18,27 +19,7 @@
 
 namespace dbtest {
 
-// Puts a layer back to a new instance's state (the shared instance lives
-// for the whole test program).
-inline void Reinicia(db::DB_Dll& d) {
-    d.gOpenFlag = false;
-    d.gIgnoraPassWord = plat::Variant();
-    d.glrcs.reset();
-    d.gCursorLocation = plat::Variant();
-    d.gProveedor.clear();
-    d.gDsn.clear();
-    d.gServidor.clear();
-    d.gDBName.clear();
-    d.gUsuario.clear();
-    d.gEsAdmin = false;
-    d.gUserPassWord.clear();
-    d.gConnString.clear();
-    d.gExtended.clear();
-    d.gLogErr.clear();
-    d.ParametrosSQL = false;
-    d.gTSTimeOut = 0;
-    d.gCnn() = std::make_shared<plat::Connection>();
-}
+using testsupport::ReiniciaCapa;
 
 // The access dialog with scripted answers. Each answer may change the
 // prefilled values and returns whether the user accepted; with no answer
@@ -119,7 +100,7 @@ public:
     }
     // Opens the layer on it (without dialogs); false when it did not open.
     bool Abre(db::DB_Dll& capa, bool validaAdmin = true, bool muestraError = false) {
-        Reinicia(capa);
+        ReiniciaCapa(capa);
         capa.gServidor = QStringLiteral("SQLITE");
         capa.gDBName = ruta;
         capa.gUsuario = QStringLiteral("CAJERO");
@@ -149,7 +130,7 @@ protected:
         BaseTemporal::Ejecuta(capa, Esquema());
         enviadas = RegistraSentencias(*capa.gCnn());
     }
-    void TearDown() override { Reinicia(capa); }
+    void TearDown() override { ReiniciaCapa(capa); }
 
     plat::ScriptedDialogs dialogs;
     BaseTemporal base;

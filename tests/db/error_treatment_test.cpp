@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "../platform/scoped_env.h"
+#include "support/scoped_env.h"
 
 namespace {
 

@@ -24,14 +24,14 @@ protected:
     void SetUp() override {
         if (!pg.available()) GTEST_SKIP() << pg.absentReason().toStdString();
         ASSERT_TRUE(pg.start()) << pg.lastError().toStdString();
-        dbtest::Reinicia(capa);
+        dbtest::ReiniciaCapa(capa);
         capa.gLogErr = pg.folder() + "/TSERR.LOG";
         capa.gServidor = "127.0.0.1";
         capa.OpenServerADODB(false, 3, pg.odbcConnectionString(), true, false);
         ASSERT_TRUE(capa.gOpenFlag);
         ASSERT_TRUE(dialogs.prompts().empty());
     }
-    void TearDown() override { dbtest::Reinicia(capa); }
+    void TearDown() override { dbtest::ReiniciaCapa(capa); }
 
     // Opens a one-row query; the value of its column, or "" without a row.
     QString Consulta(std::shared_ptr<plat::Recordset>& rs) {

@@ -9,6 +9,8 @@
 #include "platform/ado_connection.h"
 #include "platform/ado_recordset.h"
 #include "platform/scripted_dialogs.h"
+#include "support/layer_reset.h"
+#include "support/scoped_env.h"
 #include "support/suite_database.h"
 
 #include <QTemporaryDir>
@@ -18,40 +20,7 @@
 
 namespace globaltest {
 
-// Puts a database-layer instance back to a new instance's state (the shared
-// instance lives for the whole test program).
-inline void ReiniciaCapa(db::DB_Dll& d) {
-    if (d.gCnn() && d.gCnn()->State() != 0) d.gCnn()->Close();
-    d.gOpenFlag = false;
-    d.gProveedor.clear();
-    d.gServidor.clear();
-    d.gDBName.clear();
-    d.gUsuario.clear();
-    d.gUserPassWord.clear();
-    d.gConnString.clear();
-    d.gExtended.clear();
-    d.gLogErr.clear();
-    d.gEsAdmin = false;
-    d.gCnn() = std::make_shared<plat::Connection>();
-}
-
-// Sets an environment variable for the life of the object.
-class Entorno {
-public:
-    Entorno(const char* nombre, const QByteArray& valor) : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)) {
-        antes_ = qgetenv(nombre);
-        qputenv(nombre, valor);
-    }
-    ~Entorno() {
-        if (habia_) qputenv(nombre_, antes_);
-        else qunsetenv(nombre_);
-    }
-
-private:
-    const char* nombre_;
-    bool habia_;
-    QByteArray antes_;
-};
+using testsupport::ReiniciaCapa;
 
 class BaseGlobalTest : public ::testing::Test {
 protected:
@@ -101,7 +70,7 @@ protected:
     }
 
     QTemporaryDir carpeta;
-    Entorno temp{"TEMP", carpeta.path().toLocal8Bit()};
+    ScopedEnv temp{"TEMP", carpeta.path().toLocal8Bit()};
     QString ruta;
     std::shared_ptr<plat::Connection> vista;
     plat::ScriptedDialogs dialogos;

@@ -13,7 +13,6 @@ namespace global {
 namespace {
 
 using globaltest::BaseGlobalTest;
-using globaltest::Entorno;
 using globaltest::ReiniciaCapa;
 
 class LookupGrabado : public LookupEngineHooks {
@@ -79,7 +78,7 @@ protected:
             ->Execute("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TimeOut', '" + valor + "')");
     }
 
-    Entorno aplicacion{"CRP_APP_FOLDER", carpeta.path().toLocal8Bit()};
+    ScopedEnv aplicacion{"CRP_APP_FOLDER", carpeta.path().toLocal8Bit()};
     QString estadisticas;
     LookupGrabado lookup;
     AccesoGuionado acceso;
@@ -210,7 +209,7 @@ TEST_F(IniciaSistemaTest, LeeElIniDelPuesto) {
                   .toUtf8());
     ini.close();
     // The login comes from the setting that replaces the built-in default.
-    Entorno login("CRP_INI_LOGIN", "sa");
+    ScopedEnv login("CRP_INI_LOGIN", "sa");
     Inicia(QString(), true);
     EXPECT_TRUE(acceso.pedidos.isEmpty());
     ASSERT_TRUE(db::DB().gOpenFlag);
@@ -245,8 +244,8 @@ TEST_F(IniciaSistemaTest, ServidorOracleArmaLaCadena) {
 }
 
 TEST_F(IniciaSistemaTest, CredencialesEstadisticasDesdeAjustes) {
-    Entorno login("CRP_STATS_LOGIN", "lector");
-    Entorno clave("CRP_STATS_PASSWORD", "otra");
+    ScopedEnv login("CRP_STATS_LOGIN", "lector");
+    ScopedEnv clave("CRP_STATS_PASSWORD", "otra");
     Inicia(Parametros());
     EXPECT_EQ(gDBEstadisticas().gUsuario, "lector");
     EXPECT_EQ(gDBEstadisticas().gUserPassWord, "otra");

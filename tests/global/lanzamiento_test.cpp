@@ -17,7 +17,6 @@
 namespace global {
 namespace {
 
-using globaltest::Entorno;
 
 const QString kParametros = ParametrosLanzamiento("SRV01", "GESTION", "ana", "p;w", "CFG_7", "JUAN", "3");
 
@@ -157,7 +156,7 @@ TEST_F(MenuExesTest, ElTextoDelProcesoLlevaSuPropioArgumento) {
     ASSERT_TRUE(QDir().mkpath(carpeta));
     const QString salida = raiz.filePath("args.txt");
     EscribePrograma(carpeta + "/ZA_RURAV", salida);
-    Entorno aplicacion("CRP_APP_FOLDER", carpeta.toLocal8Bit());
+    ScopedEnv aplicacion("CRP_APP_FOLDER", carpeta.toLocal8Bit());
 
     qint64 resultado = 0;
     MenuExes("shell:ZA_RURAV @PARAMETROADICIONAL= CFG_7", "X", resultado);

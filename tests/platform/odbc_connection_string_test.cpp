@@ -1,6 +1,6 @@
 #include "platform/odbc_connection_string.h"
 #include "platform/odbc_settings.h"
-#include "scoped_env.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/os_services.h"
 
-#include "scoped_env.h"
+#include "support/scoped_env.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "platform/scripted_dialogs.h"
 #include "platform/utility_library.h"
 
-#include "scoped_env.h"
+#include "support/scoped_env.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "platform/runtime_error.h"
 #include "platform/variant.h"
 
-#include "scoped_env.h"
+#include "support/scoped_env.h"
 #include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
