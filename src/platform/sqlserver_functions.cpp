@@ -1,4 +1,5 @@
 #include "platform/sqlserver_functions.h"
+#include "platform/variant.h"
 
 #include "platform/sqlserver_dialect.h"
 
@@ -137,11 +138,7 @@ void fnDateTime(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 QString numberText(sqlite3_value* v) {
-    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
-        const double d = sqlite3_value_double(v);
-        if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) return Variant(sqlite3_value_double(v)).toString();
     return argText(v);
 }
 
