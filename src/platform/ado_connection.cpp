@@ -71,45 +71,19 @@ void Connection::Close() {
 }
 
 std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, long* recordsAffected, int) {
-    requireOpen();
-    traceStatement(commandText);
-    ExecResult result;
-    try {
-        result = backend_->execute(commandText, {}, commandTimeout_);
-    } catch (const ProviderError& e) {
-        fail(e);
-    }
-    if (recordsAffected) *recordsAffected = result.recordsAffected;
-    if (!result.diagnostics.isEmpty()) errors_.Replace(result.diagnostics);
-    if (result.failed) failItems(result.diagnostics);
+    ExecResult result = ExecuteWithParams(commandText, {}, recordsAffected);
     auto rs = std::make_shared<Recordset>();
     rs->attach(shared_from_this(), commandText, std::move(result.results), adOpenForwardOnly, adLockReadOnly);
     return rs;
 }
 
-ExecResult Connection::ExecuteWithParams(const QString& commandText, const QVector<Variant>& params) {
+ExecResult Connection::ExecuteWithParams(const QString& commandText, const QVector<Variant>& params,
+                                         long* recordsAffected) {
     requireOpen();
     traceStatement(commandText);
     ExecResult result;
-    try {
-        result = backend_->execute(commandText, params, commandTimeout_);
-    } catch (const ProviderError& e) {
-        fail(e);
-    }
-    if (!result.diagnostics.isEmpty()) errors_.Replace(result.diagnostics);
-    if (result.failed) failItems(result.diagnostics);
-    return result;
-}
-
-ExecResult Connection::runForRecordset(const QString& source) {
-    requireOpen();
-    traceStatement(source);
-    ExecResult result;
-    try {
-        result = backend_->execute(source, {}, commandTimeout_);
-    } catch (const ProviderError& e) {
-        fail(e);
-    }
+    callBackend([&] { result = backend_->execute(commandText, params, commandTimeout_); });
+    if (recordsAffected) *recordsAffected = result.recordsAffected;
     if (!result.diagnostics.isEmpty()) errors_.Replace(result.diagnostics);
     if (result.failed) failItems(result.diagnostics);
     return result;
@@ -118,44 +92,28 @@ ExecResult Connection::runForRecordset(const QString& source) {
 long Connection::BeginTrans() {
     requireOpen();
     traceStatement(QStringLiteral("BEGIN TRANSACTION"));
-    try {
-        backend_->beginTrans(isolationLevel_);
-    } catch (const ProviderError& e) {
-        fail(e);
-    }
+    callBackend([&] { backend_->beginTrans(isolationLevel_); });
     return ++transactionLevel_;
 }
 
 void Connection::CommitTrans() {
     requireOpen();
     traceStatement(QStringLiteral("COMMIT TRANSACTION"));
-    try {
-        backend_->commitTrans();
-    } catch (const ProviderError& e) {
-        fail(e);
-    }
+    callBackend([&] { backend_->commitTrans(); });
     if (transactionLevel_ > 0) --transactionLevel_;
 }
 
 void Connection::RollbackTrans() {
     requireOpen();
     traceStatement(QStringLiteral("ROLLBACK TRANSACTION"));
-    try {
-        backend_->rollbackTrans();
-    } catch (const ProviderError& e) {
-        fail(e);
-    }
+    callBackend([&] { backend_->rollbackTrans(); });
     if (transactionLevel_ > 0) --transactionLevel_;
 }
 
 std::shared_ptr<Recordset> Connection::OpenSchema(int queryType, const QVector<Variant>& restrictions) {
     requireOpen();
     ResultSet set;
-    try {
-        set = backend_->openSchema(queryType, restrictions);
-    } catch (const ProviderError& e) {
-        fail(e);
-    }
+    callBackend([&] { set = backend_->openSchema(queryType, restrictions); });
     std::vector<ResultSet> results;
     results.push_back(std::move(set));
     auto rs = std::make_shared<Recordset>();
@@ -170,11 +128,7 @@ QString Connection::DefaultDatabase() const {
 
 void Connection::setDefaultDatabase(const QString& name) {
     requireOpen();
-    try {
-        backend_->setDefaultDatabase(name);
-    } catch (const ProviderError& e) {
-        fail(e);
-    }
+    callBackend([&] { backend_->setDefaultDatabase(name); });
 }
 
 QString Connection::Provider() const {

@@ -40,7 +40,8 @@ public:
 
     // Runs a statement with positional "?" parameters (used to write back
     // updatable recordsets).
-    ExecResult ExecuteWithParams(const QString& commandText, const QVector<Variant>& params);
+    ExecResult ExecuteWithParams(const QString& commandText, const QVector<Variant>& params,
+                                 long* recordsAffected = nullptr);
 
     long BeginTrans();  // nesting level (1)
     void CommitTrans();
@@ -69,14 +70,20 @@ public:
     // transactions), for tests and diagnostics. Off until a sink is set.
     void setStatementSink(std::function<void(const QString&)> sink) { sink_ = std::move(sink); }
 
-    // For Recordset.Open.
-    ExecResult runForRecordset(const QString& source);
-    void traceStatement(const QString& text) const;
-
 private:
+    void traceStatement(const QString& text) const;
     void requireOpen() const;
     [[noreturn]] void fail(const ProviderError& e);
     [[noreturn]] void failItems(const QVector<ErrorItem>& items);
+    // Runs a backend call; a provider failure fills Errors and raises its first entry.
+    template <typename Call>
+    void callBackend(Call&& call) {
+        try {
+            call();
+        } catch (const ProviderError& e) {
+            fail(e);
+        }
+    }
 
     std::unique_ptr<ConnectionBackend> backend_;
     Errors errors_;

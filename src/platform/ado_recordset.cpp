@@ -33,7 +33,7 @@ void Recordset::Open(const QString& source, std::shared_ptr<Connection> activeCo
     if (open_) raise(err::AdoObjectOpen, kRecordsetSource);
     if (!activeConnection || activeConnection->State() != adStateOpen)
         raise(err::AdoConnectionInvalid, kRecordsetSource);
-    ExecResult result = activeConnection->runForRecordset(source);
+    ExecResult result = activeConnection->ExecuteWithParams(source, {});
     // A statement that returns no rows leaves the recordset closed, as ADO does.
     attach(activeConnection, source, std::move(result.results), cursorType < 0 ? adOpenForwardOnly : cursorType,
            lockType < 0 ? adLockReadOnly : lockType);
