@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTime>
 #include <QStringView>
 #include <QVector>
@@ -85,6 +86,18 @@ QString ReglaTop(const QString& texto) {
     r += n;
     r += QStringLiteral("  ");
     return r;
+}
+
+// SQL Server's table hints ("with(nolock)", "WITH (ROWLOCK, UPDLOCK)"),
+// which Oracle rejects, are removed.
+void ReglaSugerencias(QString& texto) {
+    if (!texto.contains(QStringLiteral("with"), kCi)) return;
+    static const QRegularExpression kSugerencia(
+        QStringLiteral(R"re(\s*\bWITH\s*\(\s*(?:%1)(?:\s*,\s*(?:%1))*\s*\))re")
+            .arg(QStringLiteral("NOLOCK|READUNCOMMITTED|READCOMMITTED|REPEATABLEREAD|SERIALIZABLE|ROWLOCK|"
+                                "PAGLOCK|TABLOCKX|TABLOCK|UPDLOCK|HOLDLOCK|XLOCK|READPAST|NOWAIT")),
+        QRegularExpression::CaseInsensitiveOption);
+    texto.replace(kSugerencia, QStringLiteral(" "));
 }
 
 // Rule 2: LEN with up to four blanks before its parenthesis.
@@ -279,7 +292,9 @@ QString OracleDicc(const QString& connectionString, const QString& valor) {
         return valor;
     }
 
-    QString texto = ReglaTop(valor);                                                     // 1
+    QString texto = valor;
+    ReglaSugerencias(texto);
+    texto = ReglaTop(texto);                                                             // 1
     ReglaLen(texto);                                                                     // 2
     texto.replace(u'[', u'"').replace(u']', u'"');                                       // 3
     texto = ReglaFechas(texto);                                                          // 4

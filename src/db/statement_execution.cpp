@@ -12,6 +12,7 @@ namespace db {
 namespace {
 
 constexpr long kTruncamiento = 8152;  // native error: data would be truncated
+constexpr long kFinSentencia = 3621;  // native notice: the statement has been terminated
 
 // The "@Admin_" placeholder removed; view scripts (DROP and CREATE without
 // DELETE, and without the placeholder) go through the synonym mapping.
@@ -25,9 +26,27 @@ QString PreparaSentencia(DB_Dll& layer, const QString& sql) {
     return texto::QuitaAdmin(sql);
 }
 
-bool EsTruncamiento(const plat::Errors& errores, const QString& sql) {
-    return errores.Count() > 0 && !texto::Contiene(sql, QStringLiteral("TRANS")) &&
-           errores.Item(0).NativeError == kTruncamiento;
+// A truncation the provider reported as a warning of a statement that ran:
+// 8152 first, nothing else but the statement-ended notice 3621 after it.
+bool SoloAvisoDeTruncamiento(const plat::Errors& errores, const QString& sql) {
+    const int n = errores.Count();
+    if ((n != 1 && n != 2) || texto::Contiene(sql, QStringLiteral("TRANS"))) return false;
+    if (errores.Item(0).NativeError != kTruncamiento) return false;
+    return n == 1 || errores.Item(1).NativeError == kFinSentencia;
+}
+
+// A failure the provider did not put in the connection's error list (a
+// closed connection, a text the Oracle translation cannot take) is put there,
+// so that callers that judge a statement by the list see it.
+void AnotaFallo(plat::Connection& conexion, const plat::RuntimeError& e) {
+    plat::Errors& lista = conexion.errors();
+    if (lista.Count() > 0 && lista.Item(0).Number == e.Number() && lista.Item(0).Description == e.Description())
+        return;
+    plat::ErrorItem item;
+    item.Number = e.Number();
+    item.Description = e.Description();
+    item.Source = e.Source();
+    lista.Replace({item});
 }
 
 QString MensajeConexionPerdida() {
@@ -56,16 +75,14 @@ void DB_Dll::EjecutaConsulta(QString SentenciaSQL, long& RecordsAffected, std::s
             std::shared_ptr<plat::Recordset> rs = gCnn()->Execute(SentenciaSQL, &RecordsAffected, -1);
             if (Lrcs) *Lrcs = rs;
         }
-        // A truncation warning alone counts as success.
+        // A truncation warning alone, on a statement that ran, counts as success.
         plat::Errors& lista = errores();
-        if ((lista.Count() == 1 || lista.Count() == 2) && EsTruncamiento(lista, SentenciaSQL)) lista.Clear();
+        if (SoloAvisoDeTruncamiento(lista, SentenciaSQL)) lista.Clear();
     } catch (const plat::RuntimeError& e) {
         try {
-            plat::Errors& lista = errores();
-            if (EsTruncamiento(lista, SentenciaSQL)) {
-                lista.Clear();
-                return;
-            }
+            // The statement was refused (a truncation too, with the server's
+            // default settings): its errors stay in the list.
+            AnotaFallo(*gCnn(), e);
             if (!informa) return;
             const long n = e.Number();
             const bool esperado = n == plat::err::ProviderFailure || n == plat::err::IntegrityViolation ||

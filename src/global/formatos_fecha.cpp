@@ -5,6 +5,7 @@ namespace global {
 QString FormatoFechaHora() { return QStringLiteral("dd/mm/yy hh:mm"); }
 QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
 QString FormatoHora() { return QStringLiteral("hh:mm"); }
+QString FormatoFechaSQL() { return QStringLiteral("yyyymmdd hh:mm:ss"); }
 
 QString FormateaFecha(const QDateTime& momento, const QString& patron) {
     const QDate fecha = momento.date();

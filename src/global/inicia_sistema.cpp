@@ -32,7 +32,8 @@ bool EsServidorEmbebido(const QString& servidor) {
 
 QString ArchivoEstadisticasEmbebido(const QString& archivoPrincipal) {
     const QFileInfo principal(plat::os::LocalPath(archivoPrincipal));
-    QString nombre = QString::fromLatin1(kBaseEstadisticas);
+    // Named after the statistics login (the setting CRP_STATS_LOGIN).
+    QString nombre = LoginEstadisticas();
     if (!principal.suffix().isEmpty()) nombre += QStringLiteral(".") + principal.suffix();
     return principal.dir().filePath(nombre);
 }

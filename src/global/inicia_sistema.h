@@ -21,7 +21,8 @@ void IniciaSistema(bool permiteIni, const QString& parametros, QString& cadenaCo
 void AbreEstadisticas();
 
 // The statistics database of the embedded database: the sibling file of the
-// main database file, named after the statistics database (with the main
+// main database file, named after the statistics login (the setting
+// CRP_STATS_LOGIN; the statistics database by default), with the main
 // file's extension).
 QString ArchivoEstadisticasEmbebido(const QString& archivoPrincipal);
 

@@ -26,7 +26,9 @@ QString ParametrosLanzamiento(const QString& servidor, const QString& dbName, co
 ComandoMenu ArmaComandoMenu(const QString& proceso, const QString& parametros, const QString& carpeta) {
     ComandoMenu c;
     c.parametros = parametros;
-    if (proceso.contains(u'\\')) c.programa = proceso.mid(6);
+    // A path of its own is not put in the application folder: one written
+    // with "\\", or an absolute one written with "/" after the prefix.
+    if (proceso.contains(u'\\') || proceso.mid(6).startsWith(u'/')) c.programa = proceso.mid(6);
     else if (proceso.contains(QLatin1String("SHELL"), Qt::CaseInsensitive)) c.programa = carpeta + proceso.mid(6);
     else c.programa = carpeta + proceso;
     return c;
@@ -34,12 +36,22 @@ ComandoMenu ArmaComandoMenu(const QString& proceso, const QString& parametros, c
 
 ProgramaYArgumento SeparaPrograma(const QString& texto) {
     const QString t = texto.trimmed();
-    auto existe = [](const QString& ruta) { return QFileInfo(plat::os::LocalPath(ruta)).isFile(); };
+    // The program's file as named, or without the ".EXE" the suite's menu
+    // writes (programs here have no ending); empty when neither exists.
+    auto archivo = [](const QString& ruta) -> QString {
+        if (QFileInfo(plat::os::LocalPath(ruta)).isFile()) return ruta;
+        if (ruta.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
+            const QString sinFinal = ruta.chopped(4);
+            if (!sinFinal.isEmpty() && QFileInfo(plat::os::LocalPath(sinFinal)).isFile()) return sinFinal;
+        }
+        return QString();
+    };
     for (qsizetype blanco = t.indexOf(u' '); blanco > 0; blanco = t.indexOf(u' ', blanco + 1)) {
-        const QString programa = t.left(blanco).trimmed();
-        if (existe(programa)) return {programa, t.mid(blanco + 1).trimmed()};
+        const QString programa = archivo(t.left(blanco).trimmed());
+        if (!programa.isEmpty()) return {programa, t.mid(blanco + 1).trimmed()};
     }
-    return {t, QString()};
+    const QString entero = archivo(t);
+    return {entero.isEmpty() ? t : entero, QString()};
 }
 
 void MenuExes(const QString& proceso, const QString& parametroAdicional, qint64& resultado) {

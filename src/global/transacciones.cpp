@@ -15,6 +15,7 @@ const QString CR = QStringLiteral("\r");
 const QString CRLF = QStringLiteral("\r\n");
 constexpr long kClaveDuplicada = 2627;
 constexpr long kClaveForanea = 547;
+constexpr int kAnchoPC = 50;  // width of AUX_ERR.PC: a longer workstation name is cut to it
 }  // namespace
 
 void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, long& errorNativo, bool silencioDuplicado,
@@ -112,7 +113,7 @@ void GrabaAuxErr(const QString& sql, QString& proceso, long numeroError, const Q
         [&] { campo("Error", plat::Variant(static_cast<int>(numeroError))); },
         [&] { campo("Descripcion", plat::Variant(plat::UtilityLibrary::FormatoCodigo(descripcion, 250))); },
         [&] { campo("SQL", plat::Variant(sql)); },
-        [&] { campo("PC", plat::Variant(plat::UtilityLibrary::NombreEquipo())); },
+        [&] { campo("PC", plat::Variant(plat::UtilityLibrary::NombreEquipo().left(kAnchoPC))); },
         [&] { campo("Usuario", plat::Variant(base.gUsuario)); },
         [&] {
             if (!rs) plat::raise(plat::err::AdoObjectClosed);

@@ -17,6 +17,8 @@ namespace {
 // A login of the suite whose starts are audited under the program's own name.
 constexpr const char* kUsuarioSistema = "OTBCHEOZVO JHTWUHG DF";
 constexpr const char* kProgramaMenu = "ZI000RE";
+// Width of Control_Acceso.Maquina: a longer workstation name is cut to it.
+constexpr int kAnchoMaquina = 50;
 }  // namespace
 
 TablaProgramas& ProgramasAcceso() {
@@ -85,13 +87,13 @@ void VerificaAcceso(const QString& programaDado) {
             if (rs) base.CierraRecordset(rs);
         },
         [&] { gSentencias = QStringList{QString()}; },
-        [&] { campo("Maquina", plat::UtilityLibrary::NombreEquipo().trimmed().toUpper(), true); },
+        [&] { campo("Maquina", plat::UtilityLibrary::NombreEquipo().trimmed().toUpper().left(kAnchoMaquina), true); },
         [&] { campo("Usuario", gUsuarioLogeado.trimmed().toUpper(), false); },
         [&] { campo("Formulario", programa.trimmed().toUpper(), false); },
         [&] { campo("Tarea", tarea.trimmed().toUpper(), false); },
         [&] {
-            campo("Ingreso", FormateaFecha(plat::os::Now(), FormatoFecha() + QStringLiteral(" ") + FormatoHora()),
-                  false);
+            // In the form every server login reads the same way, whatever its date order.
+            campo("Ingreso", FormateaFecha(plat::os::Now(), FormatoFechaSQL()), false);
         },
         // The global value itself is given: its apostrophes are removed.
         [&] { AgregaCampo(QStringLiteral("NombreUsuario"), gUsuarioLogeado, QStringLiteral("'"), false); },

@@ -18,39 +18,70 @@ struct Search {
     QString section;
     QString key;
     QStringList sections;  // the file's section names, by the number the parser sees
+    QStringList keys;      // the file's key names, by the number the parser sees
     std::optional<QString> value;
 };
 
-// The parser keeps section names in a small fixed buffer and cuts longer
-// ones (a workstation section can be 50 characters), so it is given each
-// section as its number and the name is taken from the list.
-QString numberSections(const QString& content, QStringList& sections) {
+// The longest line the parser reads whole (bytes, with its line end); a
+// longer line is skipped, so no part of it can be read as a line of its own.
+constexpr int kMaxLine = 65536;
+
+bool tooLong(const QString& line) {
+    return line.size() >= kMaxLine / 3 && line.toUtf8().size() >= kMaxLine - 2;
+}
+
+// The text as the parser is given it. The parser keeps section names in a
+// small fixed buffer and cuts longer ones (a workstation section can be 50
+// characters), and it splits a key from its value at ":" as well as at "=";
+// so each section and each key is given as its number and the names are
+// taken from the lists. A key line is split at its first "=" only, as
+// Windows does; a line without "=" is no entry, and an over-long line is
+// skipped whole.
+QString prepareForParser(const QString& content, QStringList& sections, QStringList& keys) {
     QStringList lines = content.split(QLatin1Char('\n'));
     for (QString& line : lines) {
+        if (tooLong(line)) {
+            line.clear();
+            continue;
+        }
         qsizetype start = 0;
         while (start < line.size() && line[start].isSpace()) ++start;
-        if (start >= line.size() || line[start] != QLatin1Char('[')) continue;
-        const qsizetype close = line.indexOf(QLatin1Char(']'), start + 1);
-        if (close < 0) continue;  // no section: the parser reports the line and goes on
-        sections << line.mid(start + 1, close - start - 1);
-        line = QLatin1Char('[') + QString::number(sections.size()) + line.mid(close);
+        if (start >= line.size() || line[start] == QLatin1Char(';')) continue;
+        if (line[start] == QLatin1Char('[')) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'), start + 1);
+            if (close < 0) continue;  // no section: the parser reports the line and goes on
+            sections << line.mid(start + 1, close - start - 1);
+            line = QLatin1Char('[') + QString::number(sections.size()) + line.mid(close);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='), start);
+        if (equals < 0) {
+            line.clear();
+            continue;
+        }
+        keys << line.mid(start, equals - start);
+        line = QLatin1Char('k') + QString::number(keys.size()) + line.mid(equals);
     }
     return lines.join(QLatin1Char('\n'));
 }
 
-QString sectionName(const Search& search, const char* section) {
+QString numberedName(const QStringList& names, const char* text, qsizetype skip) {
     bool ok = false;
-    const qsizetype number = QByteArray(section).toLongLong(&ok);
-    if (!ok || number < 1 || number > search.sections.size()) return QString();  // keys before any section
-    return search.sections[number - 1];
+    const qsizetype number = QByteArray(text).mid(skip).toLongLong(&ok);
+    if (!ok || number < 1 || number > names.size()) return QString();
+    return names[number - 1];
+}
+
+QString sectionName(const Search& search, const char* section) {
+    return numberedName(search.sections, section, 0);  // "" for keys before any section
 }
 
 int onEntry(void* user, const char* section, const char* name, const char* value) {
     auto* search = static_cast<Search*>(user);
     if (search->value) return 1;
     if (sectionName(*search, section).trimmed().compare(search->section, Qt::CaseInsensitive) != 0) return 1;
-    if (QString::fromUtf8(name).trimmed().compare(search->key, Qt::CaseInsensitive) != 0) return 1;
-    QString text = QString::fromUtf8(value).trimmed();
+    if (numberedName(search->keys, name, 1).trimmed().compare(search->key, Qt::CaseInsensitive) != 0) return 1;
+    QString text = FromUtf8KeepingBom(QByteArray(value)).trimmed();
     if (text.size() >= 2 && text.front() == text.back() &&
         (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')))
         text = text.mid(1, text.size() - 2);
@@ -72,7 +103,7 @@ public:
         ini_start_comment_prefixes = semicolon;
         ini_allow_inline_comments = false;
         ini_allow_multiline = false;
-        if (ini_max_line < 65536) ini_max_line = 65536;
+        if (ini_max_line < kMaxLine) ini_max_line = kMaxLine;
     }
     ~ParserOptions() {
         ini_allow_inline_comments = inlineComments_;
@@ -105,10 +136,10 @@ QString resolveFile(const QString& file) {
 }  // namespace
 
 std::optional<QString> FindIniValue(const QString& content, const QString& section, const QString& key) {
-    Search search{section.trimmed(), key.trimmed(), {}, std::nullopt};
+    Search search{section.trimmed(), key.trimmed(), {}, {}, std::nullopt};
     if (search.key.isEmpty()) return std::nullopt;
     // inih reads C strings: a NUL inside the text would end it early.
-    QByteArray utf8 = numberSections(content, search.sections).toUtf8();
+    QByteArray utf8 = prepareForParser(content, search.sections, search.keys).toUtf8();
     utf8.replace('\0', ' ');
     const ParserOptions options;
     ini_parse_string(utf8.constData(), &onEntry, &search);
@@ -119,7 +150,8 @@ QString ReadIniValue(const QString& file, const QString& section, const QString&
     QFile in(resolveFile(file));
     if (!in.open(QIODevice::ReadOnly)) return defaultValue;
     const QByteArray bytes = in.readAll();
-    const QString content = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : FromWindows1252(bytes);
+    const QString content =
+        bytes.startsWith("\xEF\xBB\xBF") ? FromUtf8KeepingBom(bytes.mid(3)) : FromWindows1252(bytes);
     return FindIniValue(content, section, key).value_or(defaultValue);
 }
 

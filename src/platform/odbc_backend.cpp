@@ -29,6 +29,14 @@ constexpr long kNoTransaction = -2147168242;
 
 bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
+// A failure to open is a refused connection, whatever state the driver
+// gives its records (IM002 no such driver, HY000, 42000 ...); only a
+// rejected login keeps its own number.
+void RefusedConnection(QVector<ErrorItem>& items) {
+    for (ErrorItem& item : items)
+        if (item.Number != err::LoginRejected) item.Number = err::ProviderFailure;
+}
+
 // A QString kept alive for the duration of a call that takes SQLWCHAR*.
 class Wide {
 public:
@@ -206,7 +214,11 @@ private:
 // ---------------------------------------------------------------- failures
 
 void OdbcBackend::raiseItems(QVector<ErrorItem> items) {
-    if (items.isEmpty()) items.push_back(makeItem(err::ProviderFailure, QStringLiteral("[ODBC] Unspecified error")));
+    // Without a record the failure is the statement's while the connection
+    // stands; markLostIfGone tells otherwise when the driver calls it dead.
+    if (items.isEmpty())
+        items.push_back(makeItem(isOpen() ? err::CommandTextError : err::ProviderFailure,
+                                 QStringLiteral("[ODBC] Unspecified error")));
     markLostIfGone(items);
     throw ProviderError(items);
 }
@@ -283,6 +295,8 @@ void OdbcBackend::open(const ConnectionSettings& settings) {
     release();
     target_ = MapToOdbc(settings.connectionString, OdbcSettings::fromEnvironment());
     catalog_.clear();
+    if (!target_.refusal.isEmpty())
+        throw ProviderError({makeItem(err::ProviderFailure, target_.refusal, QStringLiteral("08001"))});
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
         env_ = nullptr;
         throw ProviderError({makeItem(err::ProviderFailure, QStringLiteral("[ODBC] The driver manager could not start"))});
@@ -292,6 +306,7 @@ void OdbcBackend::open(const ConnectionSettings& settings) {
         dbc_ = nullptr;
         QVector<ErrorItem> items = ReadOdbcDiagnostics(SQL_HANDLE_ENV, env_, kSource);
         release();
+        RefusedConnection(items);
         raiseItems(items);
     }
     SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT,
@@ -304,6 +319,7 @@ void OdbcBackend::open(const ConnectionSettings& settings) {
     if (!succeeded(rc)) {
         QVector<ErrorItem> items = ReadOdbcDiagnostics(SQL_HANDLE_DBC, dbc_, kSource);
         release();
+        RefusedConnection(items);
         raiseItems(items);
     }
     connected_ = true;
@@ -553,7 +569,7 @@ ExecResult OdbcBackend::execute(const QString& sql, const QVector<Variant>& para
         takeResult();
     }
     if (result.failed && result.diagnostics.isEmpty())
-        result.diagnostics.push_back(makeItem(err::ProviderFailure, QStringLiteral("[ODBC] Unspecified error")));
+        result.diagnostics.push_back(makeItem(err::CommandTextError, QStringLiteral("[ODBC] Unspecified error")));
     return result;
 }
 

@@ -34,12 +34,19 @@ bool isFreeTds(const QString& driver) {
 
 class OdbcText {
 public:
+    // `bracesEndAtFirstClose`: the driver ends a braced value at its first
+    // "}" (FreeTDS), so a value holding one is refused.
+    explicit OdbcText(bool bracesEndAtFirstClose = false) : bracesEndAtFirstClose_(bracesEndAtFirstClose) {}
     void add(const char* key, const QString& value) {
+        check(key, value);
         parts_ << QString::fromLatin1(key) + QLatin1Char('=') + OdbcBraced(value);
     }
     void addSetting(const char* key, const QString& value) {
-        parts_ << QString::fromLatin1(key) + QLatin1Char('=') + settingValue(value);
+        const QString written = settingValue(value);
+        if (written != value) check(key, value);
+        parts_ << QString::fromLatin1(key) + QLatin1Char('=') + written;
     }
+    const QString& refusal() const { return refusal_; }
     void addRaw(const QString& text) {
         const QString t = text.trimmed();
         if (!t.isEmpty()) parts_ << (t.endsWith(QLatin1Char(';')) ? t.chopped(1) : t);
@@ -47,7 +54,17 @@ public:
     QString text() const { return parts_.join(QLatin1Char(';')) + QLatin1Char(';'); }
 
 private:
+    void check(const char* key, const QString& value) {
+        if (!bracesEndAtFirstClose_ || !refusal_.isEmpty() || !value.contains(QLatin1Char('}'))) return;
+        // The value itself is not shown: it may be a password.
+        refusal_ = QStringLiteral("[ODBC] The FreeTDS driver cannot carry the character \"}\" in the value of %1; "
+                                  "the connection was not attempted, so that no changed value reaches the server.")
+                       .arg(QString::fromLatin1(key));
+    }
+
     QStringList parts_;
+    bool bracesEndAtFirstClose_ = false;
+    QString refusal_;
 };
 
 int loginTimeoutOf(const ConnectionString& cs, int fallback) {
@@ -90,7 +107,7 @@ OdbcTarget mapSqlServer(const ConnectionString& cs, const OdbcSettings& settings
     target.kind = OdbcTargetKind::SqlServer;
     target.loginTimeout = loginTimeoutOf(cs, settings.loginTimeout);
     const bool freeTds = isFreeTds(settings.sqlServerDriver);
-    OdbcText out;
+    OdbcText out(freeTds);
     out.add("DRIVER", settings.sqlServerDriver);
     addSqlServerAddress(out, cs.firstOf({"Server", "Data Source", "Address", "Addr", "Network Address"}),
                         cs.value(QStringLiteral("Port")), freeTds);
@@ -127,6 +144,7 @@ OdbcTarget mapSqlServer(const ConnectionString& cs, const OdbcSettings& settings
     }
     out.addRaw(settings.sqlServerOptions);
     target.connectionText = out.text();
+    target.refusal = out.refusal();
     return target;
 }
 

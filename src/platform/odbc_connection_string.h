@@ -10,7 +10,10 @@
 //   no provider              the string as it is (DSN=..., DRIVER=...)
 //
 // Every value taken from the ADO string is brace-quoted ({...} with "}"
-// doubled), so no value can add or change another key.
+// doubled, Microsoft's rule), so no value can add or change another key.
+// FreeTDS reads a braced value up to the first "}" followed by ";" and keeps
+// a doubled "}" as two: it cannot carry a "}" at all. A value with one is
+// refused (OdbcTarget::refusal) instead of being sent changed.
 
 #include "platform/odbc_settings.h"
 
@@ -25,6 +28,9 @@ struct OdbcTarget {
     QString connectionText;   // holds the password: never log it
     bool readOnly = false;
     int loginTimeout = 15;    // seconds
+    // Not empty: the values cannot reach the driver as they are; the
+    // connection must not be attempted, and this is the reason.
+    QString refusal;
 };
 
 OdbcTarget MapToOdbc(const QString& adoConnectionString, const OdbcSettings& settings);

@@ -12,12 +12,14 @@ namespace plat {
 long AdoNumberForSqlState(const QString& sqlState) {
     const QString s = sqlState.trimmed().toUpper();
     if (s.startsWith(QLatin1String("08")) || s.startsWith(QLatin1String("57P0"))) return err::ProviderFailure;
+    if (s.startsWith(QLatin1String("28"))) return err::LoginRejected;
     if (s.startsWith(QLatin1String("23"))) return err::IntegrityViolation;
     if (s == QLatin1String("42S02") || s == QLatin1String("42P01")) return err::NoSuchTable;
-    if (s.startsWith(QLatin1String("42")) || s == QLatin1String("37000")) return err::CommandTextError;
+    if (s == QLatin1String("22001")) return err::DataOverflow;
+    if (s.startsWith(QLatin1String("22"))) return err::TypeConversion;
     if (s == QLatin1String("HYT00") || s == QLatin1String("S1T00") || s == QLatin1String("57014"))
         return err::CommandTimeout;
-    return err::ProviderFailure;
+    return err::CommandTextError;
 }
 
 bool IsConnectionLostState(const QString& sqlState) {

@@ -11,12 +11,17 @@ namespace plat {
 
 // The ADO number for a record of this SQL state:
 //   08xxx, 57P0x (connection refused, broken or shut down) -2147467259
+//   28xxx (login rejected)                                 -2147217843
 //   23xxx (integrity)                                      -2147217873
 //   42S02, 42P01 (no such table or view)                   -2147217865
-//   42xxx, 37000 (syntax or access)                        -2147217900
+//   22001 (data would be truncated)                        -2147217833
+//   22xxx (conversion, division by zero, out of range)     -2147217913
 //   HYT00, S1T00 (timeout expired), 57014 (PostgreSQL
 //   cancels a statement when its time-out expires)         -2147217871
-//   anything else                                          -2147467259
+//   anything else (syntax, serialization, general error)   -2147217900
+// Only a failed connection gives -2147467259: the layer above reconnects on
+// it. A failure while opening is a refused connection whatever its state
+// (the backend sets that number itself).
 long AdoNumberForSqlState(const QString& sqlState);
 
 // True for the states by which drivers say that the connection is gone:

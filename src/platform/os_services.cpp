@@ -115,8 +115,20 @@ QString TempFolder() {
     return withoutTrailingSeparator(QDir::tempPath());
 }
 
+namespace {
+QString& computerNameOverride() {
+    static QString name;
+    return name;
+}
+}  // namespace
+
 QString ComputerName() {
-    return QSysInfo::machineHostName();
+    const QString& given = computerNameOverride();
+    return given.isEmpty() ? QSysInfo::machineHostName() : given;
+}
+
+void OverrideComputerName(const QString& name) {
+    computerNameOverride() = name;
 }
 
 QString UserName() {

@@ -19,6 +19,9 @@ QDateTime Now();
 // The program's temporary folder: TEMP, TMP, TMPDIR, then the system's one.
 QString TempFolder();
 QString ComputerName();
+// Puts another workstation name in place of the machine's (tests of names
+// the machine does not have); empty gives the real one back.
+void OverrideComputerName(const QString& name);
 QString UserName();  // operating-system user
 
 // Starts a program without a shell; program and arguments apart. Returns the

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace plat {
 
 using namespace sqlserver;
@@ -109,10 +111,23 @@ Variant readValue(sqlite3_stmt* stmt, int c, const TypeInfo& type) {
     case Category::Boolean:
         if (number) return Variant(sqlite3_column_double(stmt, c) != 0);
         break;
-    case Category::Currency:
-        if (storage == SQLITE_INTEGER) return Variant::currencyScaled(sqlite3_column_int64(stmt, c) * 10000);
-        if (storage == SQLITE_FLOAT) return Variant::currency(sqlite3_column_double(stmt, c));
+    case Category::Currency: {
+        // Beyond the currency range (about 9.2e14) an amount is read as a
+        // double: it cannot be held scaled, and it is never read wrong.
+        constexpr qint64 kMaxWhole = 922337203685477;
+        if (storage == SQLITE_INTEGER) {
+            const qint64 whole = sqlite3_column_int64(stmt, c);
+            if (whole >= -kMaxWhole && whole <= kMaxWhole) return Variant::currencyScaled(whole * 10000);
+            return Variant(static_cast<double>(whole));
+        }
+        if (storage == SQLITE_FLOAT) {
+            const double amount = sqlite3_column_double(stmt, c);
+            if (std::isfinite(amount) && std::fabs(amount) <= static_cast<double>(kMaxWhole))
+                return Variant::currency(amount);
+            return Variant(amount);
+        }
         break;
+    }
     case Category::Double:
         if (number) return Variant(sqlite3_column_double(stmt, c));
         break;
@@ -208,7 +223,13 @@ SqliteBackend::~SqliteBackend() {
 }
 
 void SqliteBackend::requireOpen() const {
-    if (!db_) throwItem(0, QStringLiteral("The connection is closed."));
+    if (!db_) {
+        ErrorItem e;
+        e.Number = err::AdoConnectionInvalid;
+        e.Description = standardDescription(err::AdoConnectionInvalid);
+        e.Source = QStringLiteral("ADODB.Connection");
+        throw ProviderError({e});
+    }
 }
 
 void SqliteBackend::failLast(const QString& verb) {
@@ -262,7 +283,7 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
                                                  .arg(path, text(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
     sqlite3_extended_result_codes(db, 1);
     if (RegisterFunctions(db, &login_) != SQLITE_OK)
-        failOpen(0, QStringLiteral("The SQL Server functions could not be registered: %1").arg(text(sqlite3_errmsg(db))));
+        failOpen(native::CannotOpenDatabase, QStringLiteral("The SQL Server functions could not be registered: %1").arg(text(sqlite3_errmsg(db))));
     // Reading the schema tells a database from any other file.
     rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -394,9 +415,8 @@ bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch&
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = utf8.constData();
     const char* end = tail + utf8.size();
-    auto fail = [&](sqlite3_stmt* stmt) {
+    auto fail = [&](sqlite3_stmt*) {
         batch.add(MapSqliteError(sqlite3_extended_errcode(db_), text(sqlite3_errmsg(db_)), verb, catalog_));
-        if (stmt) sqlite3_finalize(stmt);
         syncTransaction();
         return false;
     };
@@ -404,6 +424,10 @@ bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch&
         sqlite3_stmt* stmt = nullptr;
         const char* next = nullptr;
         if (sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &stmt, &next) != SQLITE_OK) return fail(stmt);
+        // The statement is released whatever happens while it runs, so a
+        // failure never leaves the database file locked.
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(stmt, sqlite3_finalize);
+        if (!next || next <= tail) break;  // no progress: nothing more the engine can read
         tail = next;
         if (!stmt) continue;  // only blanks or comments
         const int parameters = sqlite3_bind_parameter_count(stmt);
@@ -426,7 +450,6 @@ bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch&
                 batch.result.recordsAffected += sqlite3_changes(db_);
             }
         }
-        sqlite3_finalize(stmt);
     }
     return true;
 }
@@ -437,6 +460,14 @@ ExecResult SqliteBackend::execute(const QString& sql, const QVector<Variant>& pa
     sqlite3_busy_timeout(db_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : 3600 * 1000);
     Batch batch;
     batch.params = &params;
+    // The engine reads a statement only up to a NUL character: such a text
+    // is refused whole, as the server refuses a batch it cannot parse.
+    if (sql.contains(QChar(0))) {
+        batch.add({ServerError(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near the NUL character."))},
+                  true);
+        deadline_ = 0;
+        return batch.result;
+    }
     const DialectContext context{catalog_};
     for (const auto& statement : SplitBatch(sql)) {
         if (batch.aborted) break;

@@ -484,50 +484,313 @@ void collateLiterals(QVector<Token>& toks) {
     toks = out;
 }
 
+// ISNULL, GETDATE, CURRENT_TIMESTAMP, CONVERT and CAST in one pass from
+// left to right. CAST(value AS type) turns into sqlsrv_convert('type', value):
+// the value moves behind the type, so each CAST collects its value in a node
+// of its own and the nodes are joined once at the end; nested CASTs cost
+// time in proportion to the length of the statement.
 void rewriteFunctions(QVector<Token>& toks) {
+    struct Item {
+        Token token;
+        int child = -1;  // a finished CAST's node instead of a token
+    };
+    struct Frame {
+        int node;
+        bool cast;
+        int depth = 0;               // parentheses open inside the frame
+        int as = -1;                 // item index of the frame's last top-level AS
+        QVector<Token> opening;      // CAST ... "(" as written, for a CAST left unchanged
+    };
+    std::vector<QVector<Item>> nodes(1);
+    std::vector<Frame> frames{{0, false, 0, -1, {}}};
+    auto emit = [&](const Token& t) { nodes[static_cast<std::size_t>(frames.back().node)].push_back(Item{t, -1}); };
+    auto emitChild = [&](int child) { nodes[static_cast<std::size_t>(frames.back().node)].push_back(Item{Token(), child}); };
+    // Text of items (tokens only: a type holds no CAST).
+    auto itemsText = [&](const QVector<Item>& items, int from, int to) {
+        QString text;
+        for (int k = from; k < to; ++k)
+            if (items[k].child < 0) text += items[k].token.text;
+        return text;
+    };
+
     for (int i = 0; i < toks.size(); ++i) {
-        if (toks[i].kind != Token::Word) continue;
-        const QString w = toks[i].text.toUpper();
+        const Token& t = toks[i];
+        Frame& frame = frames.back();
+        if (t.isPunct('(')) {
+            ++frame.depth;
+            emit(t);
+            continue;
+        }
+        if (t.isPunct(')')) {
+            if (frame.cast && frame.depth == 0) {
+                const int node = frame.node;
+                QVector<Item>& items = nodes[static_cast<std::size_t>(node)];
+                const QVector<Token> opening = frame.opening;
+                const int as = frame.as;
+                frames.pop_back();
+                if (as < 0) {  // no AS: left as written
+                    for (const Token& o : opening) emit(o);
+                    emitChild(node);
+                    emit(t);
+                    continue;
+                }
+                const QString type = itemsText(items, as + 1, static_cast<int>(items.size())).simplified();
+                QVector<Item> call;
+                call.reserve(as + 5);
+                call.push_back(Item{make(Token::Word, QStringLiteral("sqlsrv_convert")), -1});
+                call.push_back(Item{make(Token::Punct, QStringLiteral("(")), -1});
+                call.push_back(Item{make(Token::String, quoteLiteral(type)), -1});
+                call.push_back(Item{make(Token::Punct, QStringLiteral(",")), -1});
+                for (int k = 0; k < as; ++k) call.push_back(std::move(items[k]));
+                call.push_back(Item{make(Token::Punct, QStringLiteral(")")), -1});
+                items = std::move(call);
+                emitChild(node);
+                continue;
+            }
+            if (frame.depth > 0) --frame.depth;
+            emit(t);
+            continue;
+        }
+        if (t.kind != Token::Word) {
+            emit(t);
+            continue;
+        }
+        const QString w = t.text.toUpper();
         const int open = nextSignificant(toks, i + 1);
         const bool call = open >= 0 && toks[open].isPunct('(');
-        if (w == QLatin1String("ISNULL") && call) {
-            toks[i].text = QStringLiteral("IFNULL");  // ISNULL is an operator in SQLite
-        } else if (w == QLatin1String("GETDATE") && call) {
-            const int close = nextSignificant(toks, open + 1);
-            if (close >= 0 && toks[close].isPunct(')'))
-                replaceRange(toks, i, close, {make(Token::Word, QStringLiteral("(datetime('now','localtime'))"))});
+        if (frame.cast && frame.depth == 0 && w == QLatin1String("AS")) {
+            frame.as = static_cast<int>(nodes[static_cast<std::size_t>(frame.node)].size());
+            emit(t);
+        } else if (w == QLatin1String("ISNULL") && call) {
+            emit(make(Token::Word, QStringLiteral("IFNULL")));  // ISNULL is an operator in SQLite
+        } else if (w == QLatin1String("GETDATE") && call && nextSignificant(toks, open + 1) >= 0 &&
+                   toks[nextSignificant(toks, open + 1)].isPunct(')')) {
+            emit(make(Token::Word, QStringLiteral("(datetime('now','localtime'))")));
+            i = nextSignificant(toks, open + 1);
         } else if (w == QLatin1String("CURRENT_TIMESTAMP") && !call) {
-            toks[i] = make(Token::Word, QStringLiteral("(datetime('now','localtime'))"));
+            emit(make(Token::Word, QStringLiteral("(datetime('now','localtime'))")));
         } else if (w == QLatin1String("CONVERT") && call) {
             // CONVERT(type, value [, style]) -> sqlsrv_convert('type', value [, style])
-            int j = nextSignificant(toks, open + 1);
-            if (j < 0 || toks[j].kind != Token::Word) continue;
+            const int j = nextSignificant(toks, open + 1);
             int end = j;
-            const int k = nextSignificant(toks, j + 1);
-            if (k >= 0 && toks[k].isPunct('(')) end = matchingParen(toks, k);
-            if (end < 0) continue;
-            const QString type = Join(toks.mid(j, end - j + 1)).simplified();
-            replaceRange(toks, j, end, {make(Token::String, quoteLiteral(type))});
-            toks[i].text = QStringLiteral("sqlsrv_convert");
-        } else if (w == QLatin1String("CAST") && call) {
-            // CAST(value AS type) -> sqlsrv_convert('type', value)
-            const int close = matchingParen(toks, open);
-            if (close < 0) continue;
-            int as = -1, depth = 0;
-            for (int k = open + 1; k < close; ++k) {
-                if (toks[k].isPunct('(')) ++depth;
-                else if (toks[k].isPunct(')')) --depth;
-                else if (depth == 0 && toks[k].is("AS")) as = k;
+            if (j >= 0 && toks[j].kind == Token::Word) {
+                const int k = nextSignificant(toks, j + 1);
+                if (k >= 0 && toks[k].isPunct('(')) end = matchingParen(toks, k);
             }
-            if (as < 0) continue;
-            const QString type = Join(toks.mid(as + 1, close - as - 1)).simplified();
-            QVector<Token> value = toks.mid(open + 1, as - open - 1);
-            QVector<Token> with = {make(Token::Word, QStringLiteral("sqlsrv_convert")), make(Token::Punct, QStringLiteral("(")),
-                                   make(Token::String, quoteLiteral(type)), make(Token::Punct, QStringLiteral(","))};
-            with += value;
-            with << make(Token::Punct, QStringLiteral(")"));
-            replaceRange(toks, i, close, with);
+            if (j < 0 || toks[j].kind != Token::Word || end < 0) {
+                emit(t);
+                continue;
+            }
+            emit(make(Token::Word, QStringLiteral("sqlsrv_convert")));
+            for (int k = i + 1; k < j; ++k) {  // blanks and the "("
+                if (toks[k].isPunct('(')) ++frames.back().depth;
+                emit(toks[k]);
+            }
+            emit(make(Token::String, quoteLiteral(Join(toks.mid(j, end - j + 1)).simplified())));
+            i = end;
+        } else if (w == QLatin1String("CAST") && call) {
+            Frame castFrame{static_cast<int>(nodes.size()), true, 0, -1, toks.mid(i, open - i + 1)};
+            nodes.emplace_back();
+            frames.push_back(std::move(castFrame));
+            i = open;
+        } else {
+            emit(t);
         }
+    }
+    // CASTs without their closing parenthesis stay as written.
+    while (frames.size() > 1) {
+        const Frame frame = frames.back();
+        frames.pop_back();
+        for (const Token& o : frame.opening) emit(o);
+        emitChild(frame.node);
+    }
+    // Join the nodes, depth first, without recursion.
+    QVector<Token> out;
+    out.reserve(toks.size() + 16);
+    std::vector<std::pair<int, int>> stack{{0, 0}};  // node, next item
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        const QVector<Item>& items = nodes[static_cast<std::size_t>(node)];
+        if (next >= items.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Item& item = items[next++];
+        if (item.child >= 0) stack.emplace_back(item.child, 0);
+        else out.push_back(item.token);
+    }
+    toks = std::move(out);
+}
+
+// ---- the "+" operator
+//
+// SQLite's "+" always adds numbers, turning texts into numbers ('a' + 'b' is
+// 0). On the server the operands' types decide: texts concatenate, a text
+// with a number is converted. Each binary "+" of a statement becomes a call
+// sqlsrv_add(left, right) that decides on the values' types when it runs;
+// its operands are found by the operators' precedence ("*", "/", "%" bind
+// tighter, "+" and "-" group from the left, comparisons, AND, OR, commas,
+// keywords and parentheses end an operand).
+
+const QSet<QString>& operandStopWords() {
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"), QStringLiteral("FROM"),    QStringLiteral("WHERE"),  QStringLiteral("AND"),
+        QStringLiteral("OR"),     QStringLiteral("NOT"),     QStringLiteral("ON"),     QStringLiteral("AS"),
+        QStringLiteral("SET"),    QStringLiteral("THEN"),    QStringLiteral("WHEN"),   QStringLiteral("ELSE"),
+        QStringLiteral("CASE"),   QStringLiteral("END"),     QStringLiteral("IN"),     QStringLiteral("IS"),
+        QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"), QStringLiteral("BY"),     QStringLiteral("ORDER"),
+        QStringLiteral("GROUP"),  QStringLiteral("HAVING"),  QStringLiteral("VALUES"), QStringLiteral("INTO"),
+        QStringLiteral("UNION"),  QStringLiteral("ALL"),     QStringLiteral("DISTINCT"), QStringLiteral("TOP"),
+        QStringLiteral("LIMIT"),  QStringLiteral("OFFSET"),  QStringLiteral("ESCAPE"), QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),  QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),  QStringLiteral("OUTER"),
+        QStringLiteral("CROSS"),  QStringLiteral("FULL"),    QStringLiteral("EXISTS"), QStringLiteral("COLLATE"),
+        QStringLiteral("ASC"),    QStringLiteral("DESC"),    QStringLiteral("UPDATE"), QStringLiteral("INSERT"),
+        QStringLiteral("DELETE"), QStringLiteral("WITH"),    QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
+        QStringLiteral("GLOB"),   QStringLiteral("REGEXP"),  QStringLiteral("MATCH"),  QStringLiteral("ISNULL"),
+        QStringLiteral("NOTNULL"), QStringLiteral("DEFAULT"), QStringLiteral("CREATE"), QStringLiteral("VIEW"),
+        QStringLiteral("TABLE"),  QStringLiteral("PERCENT"), QStringLiteral("OVER"),   QStringLiteral("RETURNING")};
+    return words;
+}
+
+bool isStopWord(const QVector<Token>& toks, int i) {
+    if (toks[i].kind != Token::Word) return false;
+    const QString w = toks[i].text.toUpper();
+    if (!operandStopWords().contains(w)) return false;
+    // LEFT( and RIGHT( are functions
+    if (w == QLatin1String("LEFT") || w == QLatin1String("RIGHT")) {
+        const int n = nextSignificant(toks, i + 1);
+        return !(n >= 0 && toks[n].isPunct('('));
+    }
+    return true;
+}
+
+// A token an operand can end with.
+bool endsOperand(const QVector<Token>& toks, int i) {
+    const Token& t = toks[i];
+    switch (t.kind) {
+    case Token::Number:
+    case Token::String:
+    case Token::QuotedName:
+    case Token::DateLiteral: return true;
+    case Token::Word: return t.is("END") || !isStopWord(toks, i);
+    case Token::Punct: return t.isPunct(')');
+    default: return false;
+    }
+}
+
+bool isSign(const Token& t) { return t.isPunct('-') || t.isPunct('+') || t.isPunct('~'); }
+
+// Operators that bind at least as tightly as "+" on its left.
+bool joinsLeft(const Token& t) {
+    return t.isPunct('*') || t.isPunct('/') || t.isPunct('%') || t.isPunct('.') || t.isPunct('-') ||
+           t.isPunct('+') || (t.kind == Token::Punct && t.text == QLatin1String("||"));
+}
+
+// Operators that bind more tightly than "+" on its right.
+bool joinsRight(const Token& t) {
+    return t.isPunct('*') || t.isPunct('/') || t.isPunct('%') || t.isPunct('.') ||
+           (t.kind == Token::Punct && t.text == QLatin1String("||"));
+}
+
+int matchingParenBack(const QVector<Token>& toks, int close) {
+    int depth = 0;
+    for (int i = close; i >= 0; --i) {
+        if (toks[i].isPunct(')')) ++depth;
+        else if (toks[i].isPunct('(') && --depth == 0) return i;
+    }
+    return -1;
+}
+
+int matchingCase(const QVector<Token>& toks, int at, int step) {
+    int depth = 0;
+    for (int i = at; i >= 0 && i < toks.size(); i += step) {
+        if (toks[i].is("CASE")) depth += step;
+        else if (toks[i].is("END")) depth -= step;
+        if (depth == 0) return i;
+    }
+    return -1;
+}
+
+// First token of the operand that ends just before `plus`; -1 when none.
+int leftOperandStart(const QVector<Token>& toks, int plus) {
+    int start = -1;
+    int i = previousSignificant(toks, plus - 1);
+    for (;;) {
+        // a primary
+        if (i < 0 || !endsOperand(toks, i)) return start;
+        if (toks[i].isPunct(')')) {
+            i = matchingParenBack(toks, i);
+            if (i < 0) return -1;
+            const int f = previousSignificant(toks, i - 1);
+            if (f >= 0 && toks[f].kind == Token::Word && !isStopWord(toks, f)) i = f;
+        } else if (toks[i].is("END")) {
+            i = matchingCase(toks, i, -1);
+            if (i < 0) return -1;
+        }
+        start = i;
+        // prefix signs of the primary
+        int p = previousSignificant(toks, i - 1);
+        while (p >= 0 && isSign(toks[p])) {
+            const int before = previousSignificant(toks, p - 1);
+            if (before >= 0 && endsOperand(toks, before)) break;  // binary
+            start = p;
+            p = before;
+        }
+        // an operator that joins what stands before it
+        if (p < 0 || !joinsLeft(toks[p])) return start;
+        const int before = previousSignificant(toks, p - 1);
+        if (before < 0 || !endsOperand(toks, before)) return start;
+        i = before;
+    }
+}
+
+// Last token of the operand that starts just after `plus`; -1 when none.
+int rightOperandEnd(const QVector<Token>& toks, int plus) {
+    int end = -1;
+    int i = nextSignificant(toks, plus + 1);
+    for (;;) {
+        while (i >= 0 && isSign(toks[i])) i = nextSignificant(toks, i + 1);
+        if (i < 0) return -1;
+        const Token& t = toks[i];
+        if (t.isPunct('(')) {
+            i = matchingParen(toks, i);
+        } else if (t.is("CASE")) {
+            i = matchingCase(toks, i, 1);
+        } else if (t.kind == Token::Word && !isStopWord(toks, i)) {
+            const int n = nextSignificant(toks, i + 1);
+            if (n >= 0 && toks[n].isPunct('(')) i = matchingParen(toks, n);
+        } else if (t.kind != Token::Number && t.kind != Token::String && t.kind != Token::QuotedName &&
+                   t.kind != Token::DateLiteral) {
+            return end;
+        }
+        if (i < 0) return -1;
+        end = i;
+        const int n = nextSignificant(toks, i + 1);
+        if (n < 0 || !joinsRight(toks[n])) return end;
+        i = nextSignificant(toks, n + 1);
+    }
+}
+
+void rewritePlus(QVector<Token>& toks) {
+    bool any = false;
+    for (const Token& t : toks) any = any || t.isPunct('+');
+    if (!any) return;
+    for (int i = 0; i < toks.size(); ++i) {
+        if (!toks[i].isPunct('+')) continue;
+        const int before = previousSignificant(toks, i - 1);
+        if (before < 0 || !endsOperand(toks, before)) continue;  // a sign
+        const int from = leftOperandStart(toks, i);
+        const int to = rightOperandEnd(toks, i);
+        if (from < 0 || to < 0) continue;
+        QVector<Token> with;
+        with.reserve(to - from + 5);
+        with << make(Token::Word, QStringLiteral("sqlsrv_add")) << make(Token::Punct, QStringLiteral("("));
+        with += toks.mid(from, i - from);
+        with << make(Token::Punct, QStringLiteral(","));
+        with += toks.mid(i + 1, to - i);
+        with << make(Token::Punct, QStringLiteral(")"));
+        replaceRange(toks, from, to, with);
+        i = from;  // the call is an operand of any "+" that follows
     }
 }
 
@@ -847,6 +1110,9 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
         r.kind == StatementKind::Delete || createsView)
         collateLiterals(toks);
     rewriteFunctions(toks);
+    if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || r.kind == StatementKind::Update ||
+        r.kind == StatementKind::Delete || createsView)
+        rewritePlus(toks);
     rewriteTop(toks);
 
     if (r.kind == StatementKind::Delete) {

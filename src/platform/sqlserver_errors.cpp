@@ -10,9 +10,6 @@ namespace plat::sqlserver {
 
 namespace {
 
-// DB_E_DATAOVERFLOW: what the provider gives for a truncation.
-constexpr long kDataOverflow = -2147217833;
-
 QString afterColon(const QString& message) {
     const int colon = message.indexOf(QLatin1Char(':'));
     return colon < 0 ? QString() : message.mid(colon + 1).trimmed();
@@ -44,7 +41,7 @@ ErrorItem ServerError(long nativeError, const QString& description) {
         e.SQLState = QStringLiteral("23000");
         break;
     case native::Truncation:
-        e.Number = kDataOverflow;
+        e.Number = err::DataOverflow;
         e.SQLState = QStringLiteral("22001");
         break;
     case native::InvalidObject:
@@ -73,6 +70,10 @@ ErrorItem ServerError(long nativeError, const QString& description) {
         e.Number = err::TypeConversion;
         e.SQLState = QStringLiteral("22018");
         break;
+    case native::ArithmeticOverflow:
+        e.Number = err::TypeConversion;
+        e.SQLState = QStringLiteral("22003");
+        break;
     case native::IncorrectSyntax:
     case native::UnclosedQuote:
     case native::UnknownFunction:
@@ -87,13 +88,16 @@ ErrorItem ServerError(long nativeError, const QString& description) {
         e.SQLState = QStringLiteral("01000");
         break;
     case native::CannotOpenDatabase:
-    case native::NoSuchDatabase:
         e.Number = err::ProviderFailure;
         e.SQLState = QStringLiteral("42000");
         break;
-    default:
-        e.Number = err::ProviderFailure;
+    case native::LockTimeout:
+        e.Number = err::CommandTextError;
         e.SQLState = QStringLiteral("HY000");
+        break;
+    default:
+        e.Number = err::CommandTextError;
+        e.SQLState = QStringLiteral("42000");
         break;
     }
     return e;
@@ -195,6 +199,7 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
     static const QRegularExpression wrongArgs(QStringLiteral(R"re(^wrong number of arguments to function (\w+)\(\)$)re"));
     static const QRegularExpression ambiguous(QStringLiteral(R"re(^ambiguous column name: (.+)$)re"));
     static const QRegularExpression exists(QStringLiteral(R"re(^(?:table|view|index|trigger) "?(.+?)"? already exists$)re"));
+    static const QRegularExpression orderBy(QStringLiteral(R"re(^\d+\w* ORDER BY term out of range)re"));
     static const QRegularExpression values(QStringLiteral(R"re(columns but \d+ values were supplied|values for \d+ columns)re"));
     QRegularExpressionMatch m;
     if ((m = noTable.match(message)).hasMatch()) {
@@ -225,12 +230,23 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
         single(native::AmbiguousColumn, QStringLiteral("Ambiguous column name '%1'.").arg(lastPart(m.captured(1))));
     } else if ((m = exists.match(message)).hasMatch()) {
         single(native::ObjectExists, QStringLiteral("There is already an object named '%1' in the database.").arg(m.captured(1)));
+    } else if (orderBy.match(message).hasMatch()) {
+        single(native::OrderByPosition,
+               QStringLiteral("The ORDER BY position number is out of range of the number of items in the select list."));
+    } else if (message.startsWith(QLatin1String("misuse of aggregate"))) {
+        single(native::AggregateMisuse,
+               QStringLiteral("An aggregate may not appear in the WHERE clause unless it is in a subquery contained in a "
+                              "HAVING clause or a select list, and the column being aggregated is an outer reference."));
     } else if (values.match(message).hasMatch()) {
         single(native::ValueCountMismatch, QStringLiteral("Column name or number of supplied values does not match table definition."));
     } else if (message.startsWith(QLatin1String("Conversion failed when converting date"))) {
         single(native::DateConversion, message);
     } else if (message.startsWith(QLatin1String("Conversion failed when converting the"))) {
         single(native::ValueConversion, message);
+    } else if (message == QLatin1String("integer overflow")) {
+        single(native::ArithmeticOverflow, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+    } else if (message.startsWith(QLatin1String("Arithmetic overflow error"))) {
+        single(native::ArithmeticOverflow, message);
     } else if (message.startsWith(QLatin1String("Error converting data type"))) {
         single(native::NumericConversion, message);
     } else {

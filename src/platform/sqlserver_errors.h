@@ -41,9 +41,14 @@ inline constexpr long ReadOnlyDatabase = 3906;
 inline constexpr long CannotOpenDatabase = 4060;
 inline constexpr long NoSuchDatabase = 911;
 inline constexpr long NotADatabase = 5172;
+inline constexpr long OrderByPosition = 108;
+inline constexpr long AggregateMisuse = 147;
+inline constexpr long ArithmeticOverflow = 8115;
 }  // namespace native
 
 // An entry for a native number: the ADO number and SQL state follow from it.
+// Only a database that cannot be opened is a failed connection
+// (-2147467259); any number not known here is an error in the statement.
 ErrorItem ServerError(long nativeError, const QString& description);
 
 struct MappedError {

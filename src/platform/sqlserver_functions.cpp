@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace plat::sqlserver {
@@ -200,9 +201,29 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return sqlite3_result_int(ctx, sqlite3_value_double(v) != 0 ? 1 : 0);
     }
     if (integral) {
+        // The type's range; a value outside it is the server's arithmetic overflow.
+        qint64 lowest = std::numeric_limits<qint64>::min(), highest = std::numeric_limits<qint64>::max();
+        if (n == QLatin1String("tinyint")) lowest = 0, highest = 255;
+        else if (n == QLatin1String("smallint")) lowest = -32768, highest = 32767;
+        else if (n != QLatin1String("bigint")) lowest = std::numeric_limits<qint32>::min(), highest = std::numeric_limits<qint32>::max();
+        auto overflow = [&](const char* from) {
+            const QByteArray msg =
+                QStringLiteral("Arithmetic overflow error converting %1 to data type %2.").arg(QLatin1String(from), n).toUtf8();
+            sqlite3_result_error(ctx, msg.constData(), -1);
+        };
+        auto inRange = [&](qint64 value, const char* from) {
+            if (value < lowest || value > highest) return overflow(from);
+            sqlite3_result_int64(ctx, value);
+        };
         switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER: return sqlite3_result_int64(ctx, sqlite3_value_int64(v));
-        case SQLITE_FLOAT: return sqlite3_result_int64(ctx, static_cast<qint64>(std::trunc(sqlite3_value_double(v))));
+        case SQLITE_INTEGER: return inRange(sqlite3_value_int64(v), "expression");
+        case SQLITE_FLOAT: {
+            const double whole = std::trunc(sqlite3_value_double(v));
+            // 2^63 itself does not fit: compare against the bounds as doubles, exclusive above.
+            if (!std::isfinite(whole) || whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+                return overflow("float");
+            return inRange(static_cast<qint64>(whole), "float");
+        }
         default: {
             const QString t = argText(v).trimmed();
             bool ok = false;
@@ -214,7 +235,7 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                         .toUtf8();
                 return sqlite3_result_error(ctx, msg.constData(), -1);
             }
-            return sqlite3_result_int64(ctx, value);
+            return inRange(value, "expression");
         }
         }
     }
@@ -238,6 +259,58 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return sqlite3_result_double(ctx, value);
     }
     sqlite3_result_value(ctx, v);
+}
+
+// sqlsrv_add(a, b): "+" by the operands' types. NULL with anything is NULL;
+// two numbers add; two texts concatenate; a text with a number is converted
+// to the number's type (an integer text for an integer, any number for a
+// float), failing as the server does when it is none; a text in the form
+// date columns keep ("yyyy-mm-dd hh:mm:ss") with a number adds days.
+void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const bool textA = ta == SQLITE_TEXT || ta == SQLITE_BLOB, textB = tb == SQLITE_TEXT || tb == SQLITE_BLOB;
+    if (textA && textB) return resultText(ctx, argText(argv[0]) + argText(argv[1]));
+    auto overflow = [&] {
+        sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type bigint.", -1);
+    };
+    if (!textA && !textB) {
+        if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+            long long sum = 0;
+            if (__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &sum))
+                return overflow();
+            return sqlite3_result_int64(ctx, sum);
+        }
+        return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
+    }
+    sqlite3_value* number = textA ? argv[1] : argv[0];
+    const QString text = argText(textA ? argv[0] : argv[1]);
+    static const QRegularExpression stored(QStringLiteral(R"re(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$)re"));
+    if (stored.match(text).hasMatch()) {
+        const QDateTime date = ParseServerDate(text);
+        if (date.isValid()) {
+            const double days = sqlite3_value_double(number);
+            if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return overflow();
+            return resultText(ctx, IsoDateTime(date.addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)))));
+        }
+    }
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    if (sqlite3_value_type(number) == SQLITE_INTEGER) {
+        const qint64 value = trimmed.toLongLong(&ok);
+        if (!ok) {
+            const QByteArray msg =
+                QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(text).toUtf8();
+            return sqlite3_result_error(ctx, msg.constData(), -1);
+        }
+        long long sum = 0;
+        if (__builtin_add_overflow(value, sqlite3_value_int64(number), &sum)) return overflow();
+        return sqlite3_result_int64(ctx, sum);
+    }
+    const double value = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return sqlite3_result_error(ctx, "Error converting data type varchar to float.", -1);
+    sqlite3_result_double(ctx, value + sqlite3_value_double(number));
 }
 
 struct Element {
@@ -385,7 +458,8 @@ int RegisterFunctions(sqlite3* db, const QByteArray* login) {
     static const Fn fns[] = {{"LEN", 1, fnLen},           {"CHARINDEX", 2, fnCharIndex}, {"CHARINDEX", 3, fnCharIndex},
                              {"UPPER", 1, fnUpper},       {"LOWER", 1, fnLower},         {"like", 2, fnLike},
                              {"like", 3, fnLike},         {"sqlsrv_convert", 2, fnConvert},
-                             {"sqlsrv_convert", 3, fnConvert}, {"sqlsrv_datetime", 1, fnDateTime}};
+                             {"sqlsrv_convert", 3, fnConvert}, {"sqlsrv_datetime", 1, fnDateTime},
+                             {"sqlsrv_add", 2, fnAdd}};
     for (const Fn& f : fns)
         if (rc == SQLITE_OK) rc = sqlite3_create_function_v2(db, f.name, f.args, det, nullptr, f.fn, nullptr, nullptr, nullptr);
     for (const char* name : {"SUSER_SNAME", "USER_NAME"})

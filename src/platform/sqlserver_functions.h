@@ -9,6 +9,8 @@
 //   CHARINDEX(f, t[, s])   1-based position of f in t, 0 when absent
 //   UPPER, LOWER           for every letter, not only ASCII
 //   sqlsrv_convert(type, value[, style])   CONVERT and CAST
+//   sqlsrv_add(a, b)       "+" by the operands' types: texts concatenate,
+//                          numbers add, a text with a number is converted
 //   sqlsrv_datetime(x)     a date text in the forms the server reads, as
 //                          "yyyy-mm-dd hh:mm:ss"; fails as the server does
 //   SUSER_SNAME(), USER_NAME()   the login of the connection string

@@ -9,6 +9,9 @@ namespace plat {
 
 QByteArray ToWindows1252(const QString& text);
 QString FromWindows1252(const QByteArray& bytes);
+// UTF-8 bytes as text, a leading U+FEFF kept as a character of the text
+// (QString::fromUtf8 drops it as a byte-order mark).
+QString FromUtf8KeepingBom(const QByteArray& bytes);
 
 // Appends one line (CR LF added). Creates the file. Returns false on failure.
 bool AppendLine1252(const QString& path, const QString& line);

@@ -2,6 +2,7 @@
 
 #include "platform/ado_field.h"
 #include "platform/utility_library.h"
+#include "platform/text_file.h"
 
 #include <QDate>
 #include <QDir>
@@ -124,7 +125,7 @@ QString UtilityLibrary::DecodificaTexto(const QString& text) {
     const quint16 stored = quint16((static_cast<unsigned char>(bytes[bytes.size() - 2]) << 8) |
                                    static_cast<unsigned char>(bytes[bytes.size() - 1]));
     if (checksum(payload) != stored) return text;
-    return QString::fromUtf8(payload);
+    return FromUtf8KeepingBom(payload);
 }
 
 QString UtilityLibrary::AgregaBarra(const QString& folder) {

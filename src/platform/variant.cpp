@@ -281,9 +281,12 @@ double Val(const QString& text) {
     return ok ? d : 0;
 }
 
+// The blanks around the number are the ones Val skips (blank, tab, line
+// feed, carriage return), the digits the ones it reads (0-9): a text Val
+// reads as 0 is never numeric.
 bool IsNumeric(const QString& text) {
     static const QRegularExpression re(
-        QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$)"));
+        QStringLiteral(R"(^[ \t\n\r]*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?[ \t\n\r]*$)"));
     return re.match(text).hasMatch();
 }
 

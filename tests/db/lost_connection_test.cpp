@@ -78,3 +78,55 @@ TEST_F(LostConnection, AServerThatStaysDownAsksUntilNoEndsTheProgram) {
         EXPECT_EQ(p.text, mensaje);
     }
 }
+
+// An error in a statement on a server (division by zero, a conversion) is
+// no lost connection: the connection is not reopened, its time-out and
+// error list stay, and the operator sees the statement's error.
+TEST_F(LostConnection, AStatementErrorDoesNotReopenTheConnection) {
+    std::shared_ptr<plat::Recordset> rs;
+    capa.AbrirRecordset("SELECT pg_backend_pid() AS PID", rs);
+    ASSERT_EQ(rs->State(), plat::adStateOpen);
+    const long long pid = rs->Fields("PID").Value().toInteger();
+    const int tiempo = capa.gCnn()->CommandTimeout();
+    ASSERT_NE(tiempo, 5);
+
+    const struct {
+        const char* sql;
+        const char* estado;
+    } casos[] = {{"SELECT 1/0 AS A", "22012"}, {"SELECT CAST('x' AS integer) AS A", "22P02"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        dialogs.clearPrompts();
+        dialogs.answerMessage(plat::mb::Abort);
+        capa.AbrirRecordset(c.sql, rs);
+        EXPECT_EQ(rs->State(), plat::adStateClosed);
+        ASSERT_EQ(dialogs.prompts().size(), 1u);
+        EXPECT_TRUE(dialogs.prompts()[0].text.startsWith("Ha ocurrido el Siguiente Error (-2147217913) "))
+            << dialogs.prompts()[0].text.toStdString();
+        ASSERT_GT(capa.gCnn()->errors().Count(), 0);
+        EXPECT_EQ(capa.gCnn()->errors().Item(0).SQLState, c.estado);
+        EXPECT_EQ(capa.gCnn()->CommandTimeout(), tiempo);
+    }
+    EXPECT_EQ(salida.veces, 0);
+    capa.AbrirRecordset("SELECT pg_backend_pid() AS PID", rs);
+    ASSERT_EQ(rs->State(), plat::adStateOpen);
+    EXPECT_EQ(rs->Fields("PID").Value().toInteger(), pid);  // the same session
+}
+
+// A statement that ends its own session loses the connection every time:
+// the layer reconnects and retries once, then asks the operator instead of
+// looping.
+TEST_F(LostConnection, ASecondLossInTheSameCallGoesToTheOperator) {
+    const QString sql = "SELECT pg_terminate_backend(pg_backend_pid()) AS A";
+    dialogs.answerMessage(plat::mb::Abort);
+    std::shared_ptr<plat::Recordset> rs;
+    capa.AbrirRecordset(sql, rs);
+    EXPECT_EQ(rs->State(), plat::adStateClosed);
+    EXPECT_TRUE(capa.gOpenFlag);  // reconnected each time
+    EXPECT_EQ(capa.gCnn()->CommandTimeout(), 5);
+    EXPECT_EQ(salida.veces, 0);
+    ASSERT_EQ(dialogs.prompts().size(), 1u);
+    EXPECT_TRUE(dialogs.prompts()[0].title.endsWith(" - AbrirRecordset Aviso al operador!!! - 5 "));
+    EXPECT_TRUE(dialogs.prompts()[0].text.startsWith("Ha ocurrido el Siguiente Error (-2147467259) "))
+        << dialogs.prompts()[0].text.toStdString();
+}

@@ -51,6 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT * FROM (SELECT CODIGO FROM TA_CONFIG_RPTS ORDER BY CODIGO DESC) WHERE ROWNUM <= 1"},
         Caso{"top_sin_blanco_no_aplica", "SELECT TOPE FROM T", "SELECT TOPE FROM T"},
 
+        // Table hints of SQL Server are removed.
+        Caso{"sugerencia_nolock", "SELECT A FROM T with(nolock) WHERE B = 1", "SELECT A FROM T  WHERE B = 1"},
+        Caso{"sugerencias_varias", "SELECT * FROM T WITH ( NOLOCK , ROWLOCK )", "SELECT * FROM T "},
+        Caso{"sugerencia_y_top", "SELECT TOP 1 A FROM T with(nolock) WHERE B = 1",
+             "SELECT  A FROM T  WHERE B = 1  AND ROWNUM <= 1  "},
+        Caso{"with_sin_sugerencia_intacto", "SELECT WITHIN FROM T WITH (X)", "SELECT WITHIN FROM T WITH (X)"},
+
         // Rule 2.
         Caso{"len_formas", "SELECT LEN(A), LEN (B), len  (C), Len   (D), LEN    (E), LEN     (F) FROM T",
              "SELECT LENGTH(A), LENGTH(B), LENGTH(C), LENGTH(D), LENGTH(E), LEN     (F) FROM T"},

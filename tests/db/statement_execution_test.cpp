@@ -111,13 +111,60 @@ TEST_F(StatementExecution, ATruncationWarningAloneCountsAsSuccess) {
     }
 }
 
-TEST_F(StatementExecution, ARealTruncationIsClearedUnlessInATransactionText) {
+// With the server's default settings a truncation refuses the statement:
+// the row stays as it was and the error stays in the list.
+TEST_F(StatementExecution, ARefusedTruncationStaysInTheErrorList) {
     const QString largo = QString(70, QLatin1Char('x'));
-    Ejecuta("UPDATE MA_CUENTAS SET NOMBRE = '" + largo + "' WHERE CODIGO = 1");
-    EXPECT_EQ(capa.gCnn()->errors().Count(), 0);
-    Ejecuta("UPDATE MA_CUENTAS SET NOMBRE = '" + largo + "' WHERE NOMBRE <> 'TRANS'");
-    ASSERT_GT(capa.gCnn()->errors().Count(), 0);
-    EXPECT_EQ(capa.gCnn()->errors().Item(0).NativeError, 8152);
+    for (const QString& sql : {"UPDATE MA_CUENTAS SET NOMBRE = '" + largo + "' WHERE CODIGO = 1",
+                               "UPDATE MA_CUENTAS SET NOMBRE = '" + largo + "' WHERE NOMBRE <> 'TRANS'"}) {
+        SCOPED_TRACE(sql.toStdString());
+        capa.gCnn()->errors().Clear();
+        Ejecuta(sql);
+        ASSERT_GT(capa.gCnn()->errors().Count(), 0);
+        EXPECT_EQ(capa.gCnn()->errors().Item(0).NativeError, 8152);
+        EXPECT_EQ(Nombre(1), "Caja");
+    }
+}
+
+// A failure that is not the provider's reaches the error list too: a closed
+// connection, and a text the Oracle translation cannot take.
+TEST_F(StatementExecution, FailuresBeforeTheProviderReachTheErrorList) {
+    capa.gCnn()->Close();
+    capa.gCnn()->errors().Clear();
+    Ejecuta("UPDATE MA_CUENTAS SET NOMBRE = 'x'");
+    ASSERT_EQ(capa.gCnn()->errors().Count(), 1);
+    EXPECT_EQ(capa.gCnn()->errors().Item(0).Number, plat::err::AdoConnectionInvalid);
+
+    dbtest::BaseTemporal oracle;
+    const QString ruta = oracle.carpeta.path() + "/ORACLE.db";
+    ASSERT_TRUE(QFile::copy(oracle.ruta, ruta));
+    oracle.ruta = ruta;
+    ASSERT_TRUE(oracle.Abre(capa));
+    dbtest::BaseTemporal::Ejecuta(capa, {"CREATE TABLE T (A varchar(10))"});
+    capa.gCnn()->errors().Clear();
+    Ejecuta("INSERT INTO T VALUES ('a)");
+    ASSERT_EQ(capa.gCnn()->errors().Count(), 1);
+    EXPECT_EQ(capa.gCnn()->errors().Item(0).Number, plat::err::InvalidProcedureCall);
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+// The lookups write "with(nolock)"; on Oracle it must not reach the server.
+TEST_F(StatementExecution, LookupsOnOracleSendNoTableHints) {
+    dbtest::BaseTemporal oracle;
+    const QString ruta = oracle.carpeta.path() + "/ORACLE.db";
+    ASSERT_TRUE(QFile::copy(oracle.ruta, ruta));
+    oracle.ruta = ruta;
+    ASSERT_TRUE(oracle.Abre(capa));
+    auto sentencias = dbtest::RegistraSentencias(*capa.gCnn());
+    // The embedded database does not run Oracle's dialect: only the texts sent count here.
+    dialogs.answerMessage(plat::mb::Abort).answerMessage(plat::mb::Abort);
+    capa.ExisteEnTabla("T", "   1");
+    capa.DatosTabla("T", "   1", "NOMBRE");
+    ASSERT_EQ(sentencias->size(), 2);
+    for (const QString& s : *sentencias) {
+        EXPECT_FALSE(s.contains("nolock", Qt::CaseInsensitive)) << s.toStdString();
+        EXPECT_TRUE(s.contains("ROWNUM") || s.contains("FROM T")) << s.toStdString();
+    }
 }
 
 TEST_F(StatementExecution, TheReportingTwinWarnsOfUnexpectedFailuresOnly) {
@@ -269,20 +316,45 @@ TEST_F(StatementExecution, CierraRecordsetDropsPendingChanges) {
     EXPECT_TRUE(dialogs.prompts().empty());
 }
 
-TEST_F(StatementExecution, ASecondLossInTheSameCallGoesToTheOperator) {
-    // The provider's unspecified failure with entries in the error list reads
-    // as a lost connection: the layer reconnects and retries once; when the
-    // retry fails the same way, the operator is asked instead of looping.
-    const QString sql = "SELECT abs(-9223372036854775807 - 1) AS A";
-    dialogs.answerMessage(plat::mb::Abort);
-    std::shared_ptr<plat::Recordset> rs;
-    capa.AbrirRecordset(sql, rs);
-    EXPECT_EQ(enviadas->count(sql), 2);
-    EXPECT_EQ(rs->State(), plat::adStateClosed);
-    EXPECT_TRUE(capa.gOpenFlag);                   // reconnected each time
-    EXPECT_EQ(capa.gCnn()->CommandTimeout(), 5);
-    ASSERT_EQ(dialogs.prompts().size(), 1u);
-    EXPECT_TRUE(dialogs.prompts()[0].title.endsWith(" - AbrirRecordset Aviso al operador!!! - 5 "));
-    EXPECT_TRUE(dialogs.prompts()[0].text.startsWith("Ha ocurrido el Siguiente Error (-2147467259) "))
-        << dialogs.prompts()[0].text.toStdString();
+// An error in a statement is no lost connection: the connection is not
+// reopened, so an open transaction keeps its rows, the command time-out
+// stays and the operator sees the statement's error with the list intact.
+TEST_F(StatementExecution, AStatementErrorKeepsTheConnectionAndItsTransaction) {
+    struct Caso {
+        QString sentencia;
+        long numero;
+        long nativo;
+    };
+    const Caso casos[] = {
+        {"SELECT NOMBRE FROM MA_CUENTAS ORDER BY 5", plat::err::CommandTextError, 108},
+        {"SELECT NOMBRE FROM MA_CUENTAS WHERE COUNT(*) > 1", plat::err::CommandTextError, 147},
+        {"SELECT abs(-9223372036854775807 - 1) AS A", plat::err::TypeConversion, 8115},
+        {"SELECT CONVERT(int, 'x') AS A", plat::err::TypeConversion, 245},
+    };
+    const int tiempo = capa.gCnn()->CommandTimeout();
+    ASSERT_NE(tiempo, 5);
+    Ejecuta("BEGIN TRANSACTION");
+    Ejecuta("INSERT INTO MA_CUENTAS VALUES (3, 'Nueva')");
+    ASSERT_EQ(capa.gCnn()->errors().Count(), 0);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sentencia.toStdString());
+        dialogs.clearPrompts();
+        dialogs.answerMessage(plat::mb::Abort);
+        std::shared_ptr<plat::Recordset> rs;
+        const qsizetype antes = enviadas->size();
+        capa.AbrirRecordset(c.sentencia, rs);
+        EXPECT_EQ(rs->State(), plat::adStateClosed);
+        EXPECT_EQ(enviadas->size(), antes + 1);  // not retried behind the operator's back
+        ASSERT_EQ(dialogs.prompts().size(), 1u);
+        EXPECT_TRUE(dialogs.prompts()[0].text.startsWith(
+            QStringLiteral("Ha ocurrido el Siguiente Error (%1) ").arg(c.numero)))
+            << dialogs.prompts()[0].text.toStdString();
+        ASSERT_GT(capa.gCnn()->errors().Count(), 0);
+        EXPECT_EQ(capa.gCnn()->errors().Item(0).Number, c.numero);
+        EXPECT_EQ(capa.gCnn()->errors().Item(0).NativeError, c.nativo);
+        EXPECT_EQ(capa.gCnn()->CommandTimeout(), tiempo);
+        EXPECT_EQ(Nombre(3), "Nueva");
+    }
+    Ejecuta("ROLLBACK TRANSACTION");
+    EXPECT_EQ(Nombre(3), "<sin fila>");  // the transaction was still open
 }

@@ -89,9 +89,7 @@ TEST_F(TableLookups, MaximumAndMinimumRaiseTheirFailures) {
 TEST_F(TableLookups, ExistenceTests) {
     Ejecuta({"INSERT INTO TA_CONFIG_RPTS VALUES ('  12', 'Doce', 'RP_CAJA')", "INSERT INTO T VALUES (12, 1, NULL)",
              "INSERT INTO MA_CUENTAS VALUES (1)", "INSERT INTO MA_CUENTAS VALUES (300)"});
-    using Fn = bool (db::DB_Dll::*)(const QString&, const QString&, const QString&,
-                                    const std::shared_ptr<plat::Recordset>&, const Variant&, const QString&, bool);
-    const Fn top = &db::DB_Dll::ExisteEnTabla, st = &db::DB_Dll::ExisteEnTablaST;
+    enum Fn { top, st };  // ExisteEnTabla, ExisteEnTablaST
     struct Caso {
         Fn fn;
         QString tabla, valor, campo;
@@ -128,7 +126,9 @@ TEST_F(TableLookups, ExistenceTests) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.enviada.toStdString());
-        EXPECT_EQ((capa.*c.fn)(c.tabla, c.valor, c.campo, nullptr, c.tipo, c.condicion, true), c.existe);
+        const bool existe = c.fn == top ? capa.ExisteEnTabla(c.tabla, c.valor, c.campo, nullptr, c.tipo, c.condicion, true)
+                                        : capa.ExisteEnTablaST(c.tabla, c.valor, c.campo, nullptr, c.tipo, c.condicion, true);
+        EXPECT_EQ(existe, c.existe);
         EXPECT_EQ(enviadas->last(), c.enviada);
     }
     EXPECT_TRUE(dialogs.prompts().empty());

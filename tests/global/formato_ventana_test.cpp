@@ -2,6 +2,7 @@
 
 #include "global/global_values.h"
 
+#include <QFile>
 #include <QMainWindow>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -22,6 +23,18 @@ TEST(FormatoVentana, EstilaLasBarrasQueLaVentanaTiene) {
     EXPECT_FALSE(quenil->styleSheet().isEmpty());
     EXPECT_FALSE(otra->property("StyleBar").isValid());
     gFlatToolbars = 1;
+}
+
+// Every window gets the program's icon, from the program's own resources.
+TEST(FormatoVentana, DaElIconoDelPrograma) {
+    ASSERT_TRUE(QFile::exists(":/ICONTESSERA"));
+    for (const char* nombre : {"frmConfigRptCaja", "frmMdi"}) {
+        QMainWindow ventana;
+        ventana.setObjectName(nombre);
+        FormatoVentana(&ventana);
+        EXPECT_FALSE(ventana.windowIcon().isNull()) << nombre;
+        EXPECT_FALSE(ventana.windowIcon().pixmap(32, 32).isNull()) << nombre;
+    }
 }
 
 TEST(FormatoVentana, LaVentanaMdiNoSeEstila) {

@@ -254,6 +254,9 @@ TEST_F(IniciaSistemaTest, CredencialesEstadisticasDesdeAjustes) {
 TEST(AbreEstadisticasEmbebida, ArchivoHermano) {
     EXPECT_EQ(ArchivoEstadisticasEmbebido("/datos/gestion.db"), "/datos/ED_GKRWLDRFBMCZ.db");
     EXPECT_EQ(ArchivoEstadisticasEmbebido("/datos/gestion"), "/datos/ED_GKRWLDRFBMCZ");
+    // The statistics login setting names the file.
+    ScopedEnv login("CRP_STATS_LOGIN", "ESTADISTICAS");
+    EXPECT_EQ(ArchivoEstadisticasEmbebido("/datos/gestion.db"), "/datos/ESTADISTICAS.db");
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ TEST(ArmaComandoMenu, SegunElTextoDelProceso) {
         {"shell VENTAS.EXE", "/app/VENTAS.EXE"},
         // A backslash drops the first six characters whatever they are.
         {"RUN   \\srv\\x.exe", "\\srv\\x.exe"},
+        // So does a path written with "/": it is not put in the application folder.
+        {"SHELL /opt/sistemas/ventas", "/opt/sistemas/ventas"},
     };
     for (const Caso& c : casos) {
         const ComandoMenu comando = ArmaComandoMenu(QString::fromLatin1(c.proceso), kParametros, "/app/");
@@ -182,6 +184,9 @@ TEST(SeparaPrograma, ProgramaExistenteYElResto) {
         {programa, programa, ""},
         {programa + "  CFG_7 X ", programa, "CFG_7 X"},
         {carpeta + "/otro CFG_7", carpeta + "/otro CFG_7", ""},  // nothing exists: the whole text
+        // The menu names programs with ".EXE"; their files here have no ending.
+        {carpeta + "/ventas.EXE CFG_7", programa, "CFG_7"},
+        {carpeta + "/ventas.exe", programa, ""},
         {"", "", ""},
     };
     for (const Caso& c : casos) {

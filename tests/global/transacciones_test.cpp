@@ -120,6 +120,36 @@ INSTANTIATE_TEST_SUITE_P(Silencios, DuplicadoTest,
                                            CasoDuplicado{false, true, true, true},
                                            CasoDuplicado{false, false, false, false}));
 
+// A refused truncation fails the batch, alone or followed by another error
+// of the same batch: nothing of it is committed.
+TEST_F(TransaccionesTest, UnTruncamientoRechazadoDeshaceElLote) {
+    const QString largo = "UPDATE TA_USUARIOS SET NOMBRE = '" + QString(60, 'x') + "' WHERE NOMBRE = 'ana'";
+    const QStringList lotes[] = {
+        {"INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('bea')", largo},
+        {"INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('bea')", largo, "INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('ana')"},
+    };
+    for (const QStringList& lote : lotes) {
+        SCOPED_TRACE(lote.size());
+        dialogos.clearPrompts();
+        Corre(lote, false, false, false);
+        EXPECT_TRUE(fallo);
+        EXPECT_EQ(nativo, 8152);
+        EXPECT_TRUE(mensaje.startsWith("8152 : ")) << mensaje.toStdString();
+        EXPECT_FALSE(Fila("SELECT NOMBRE FROM TA_USUARIOS WHERE NOMBRE = 'bea'").has_value()) << "rollback lost";
+        EXPECT_EQ(Cuenta("TA_USUARIOS"), 1);
+    }
+    EXPECT_EQ(Cuenta("AUX_ERR"), 2);
+}
+
+// A batch sent on a closed connection has failed.
+TEST_F(TransaccionesTest, UnLoteSobreUnaConexionCerradaFalla) {
+    db::DB().gCnn()->Close();
+    Corre({"INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('bea')"}, false, false, false);
+    EXPECT_TRUE(fallo);
+    EXPECT_TRUE(mensaje.contains(plat::standardDescription(plat::err::AdoConnectionInvalid))) << mensaje.toStdString();
+    EXPECT_FALSE(Fila("SELECT NOMBRE FROM TA_USUARIOS WHERE NOMBRE = 'bea'").has_value());
+}
+
 TEST_F(TransaccionesTest, GrabaAuxErrCompletaElProceso) {
     QString proceso;
     GrabaAuxErr("SELECT 1", proceso, 208, "Invalid object name");

@@ -1,9 +1,13 @@
 #include "global/verifica_acceso.h"
 
 #include "global/sentencias.h"
+#include "global/transacciones.h"
+#include "platform/os_services.h"
 #include "platform/utility_library.h"
 
 #include "base_global.h"
+
+#include <QRegularExpression>
 
 namespace global {
 namespace {
@@ -95,6 +99,44 @@ TEST_F(VerificaAccesoTest, ApostrofeEnElUsuario) {
     EXPECT_EQ(fila->at(1), "ONEIL");
     EXPECT_EQ(fila->at(3), "REPORTES DE CAJA");
     EXPECT_EQ(fila->at(5), "oneil");
+}
+
+// A fully qualified workstation name longer than the column: the audit row
+// keeps its first 50 characters, and an error row is not lost either.
+TEST_F(VerificaAccesoTest, UnNombreDeEquipoLargoSeCortaAlAnchoDeLaColumna) {
+    const QString largo = "caja-01." + QString(40, 'x') + ".sucursal.example.com";  // 69 characters
+    plat::os::OverrideComputerName(largo);
+    Conecta();
+    VerificaAcceso();
+    QString proceso;
+    GrabaAuxErr("SELECT 1", proceso, 208, "Invalid object name");
+    plat::os::OverrideComputerName(QString());
+
+    EXPECT_TRUE(dialogos.prompts().empty());
+    const auto fila = Auditoria();
+    ASSERT_TRUE(fila.has_value());
+    EXPECT_EQ(fila->at(0), largo.toUpper().left(50));
+    const auto aux = Fila("SELECT PC FROM AUX_ERR");
+    ASSERT_TRUE(aux.has_value());
+    EXPECT_EQ(aux->at(0), largo.left(50));
+}
+
+// The moment of entry is written as 'yyyymmdd hh:mm:ss', which no login
+// reads with day and month swapped, and stored as that moment.
+TEST_F(VerificaAccesoTest, ElIngresoSeEscribeEnUnaFormaSinAmbiguedad) {
+    Conecta();
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    VerificaAcceso();
+    const QDateTime despues = QDateTime::currentDateTime().addSecs(1);
+    const QString sentencia = gSentencias.join("\n");
+    static const QRegularExpression forma("'\\d{8} \\d{2}:\\d{2}:\\d{2}'");
+    EXPECT_TRUE(forma.match(sentencia).hasMatch()) << sentencia.toStdString();
+
+    auto rs = vista->Execute("SELECT Ingreso FROM Control_Acceso");
+    ASSERT_FALSE(rs->Eof());
+    const QDateTime ingreso = rs->Fields("Ingreso").Value().toDate();
+    EXPECT_GE(ingreso, antes.addMSecs(-antes.time().msec()));
+    EXPECT_LE(ingreso, despues);
 }
 
 TEST_F(VerificaAccesoTest, SinTablaDeAuditoriaAvisaAlOperador) {

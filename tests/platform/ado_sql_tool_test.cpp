@@ -86,7 +86,7 @@ TEST(AdoSqlTool, RunsThroughAnOdbcDriverWithATransactionAcrossBatches) {
     EXPECT_EQ(r.exitCode, 1);
     const std::string rows = "ID\tN\n2\tNULL\nrecords affected: -1\n";
     EXPECT_NE(r.out.find(rows), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("error: -2147467259 1 HY000 [SQLite]no such table: NOPE"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: -2147217900 1 HY000 [SQLite]no such table: NOPE"), std::string::npos) << r.out;
 }
 
 TEST(AdoSqlTool, RunsAgainstALoopbackPostgreSql) {

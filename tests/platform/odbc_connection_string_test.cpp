@@ -44,9 +44,12 @@ TEST(OdbcConnectionString, SqlServerStringsBecomeDriverStrings) {
         {"Microsoft's driver keeps host,port", microsoftDriver(), "Provider=SQLOLEDB;Server=srv:1500;Database =G;UId=sa;Pwd=x",
          "DRIVER={ODBC Driver 18 for SQL Server};SERVER={srv,1500};DATABASE={G};UID={sa};PWD={x};"},
         {"a value cannot add keys", freeTds,
-         "Provider=SQLOLEDB;Server=s;Database =G;UId=sa;Pwd=\"x;DATABASE=master}\";",
-         "DRIVER={FreeTDS};SERVER={s};DATABASE={G};UID={sa};PWD={x;DATABASE=master}}};"
+         "Provider=SQLOLEDB;Server=s;Database =G;UId=sa;Pwd=\"x;DATABASE=master{\";",
+         "DRIVER={FreeTDS};SERVER={s};DATABASE={G};UID={sa};PWD={x;DATABASE=master{};"
          "TDS_Version=7.4;ClientCharset=UTF-8;"},
+        {"Microsoft's driver reads a doubled brace", microsoftDriver(),
+         "Provider=SQLOLEDB;Server=s;Database =G;UId=sa;Pwd=\"x};DATABASE=master}\";",
+         "DRIVER={ODBC Driver 18 for SQL Server};SERVER={s};DATABASE={G};UID={sa};PWD={x}};DATABASE=master}}};"},
         {"extended keys that make sense pass, the rest is dropped", freeTds,
          "PROVIDER=SQLOLEDB;Server=s;Database =G;UId=sa;Pwd=x;Application Name=Caja;Workstation ID=PC1;"
          "Persist Security Info=False;Network Library=dbmssocn;Current Language=Español",
@@ -74,7 +77,22 @@ TEST(OdbcConnectionString, SqlServerStringsBecomeDriverStrings) {
         EXPECT_EQ(t.kind, OdbcTargetKind::SqlServer) << c.name;
         EXPECT_EQ(t.connectionText, QString::fromUtf8(c.odbc)) << c.name;
         EXPECT_FALSE(t.readOnly) << c.name;
+        EXPECT_TRUE(t.refusal.isEmpty()) << c.name;
     }
+}
+
+// FreeTDS ends a braced value at its first "}": such a value is refused,
+// whichever key carries it, and the refusal does not show the value.
+TEST(OdbcConnectionString, FreeTdsRefusesAClosingBrace) {
+    const OdbcSettings freeTds;
+    for (const char* ado : {"Provider=SQLOLEDB;Server=s;UId=sa;Pwd=ab}c", "Provider=SQLOLEDB;Server=s;UId=sa;Pwd=x};UID={sa",
+                            "Provider=SQLOLEDB;Server=s;Database=G};DATABASE={master;UId=sa;Pwd=x",
+                            "Provider=SQLOLEDB;Server=s;UId=a}b;Pwd=x", "Provider=SQLOLEDB;Server=s};UId=a;Pwd=x"}) {
+        const plat::OdbcTarget t = MapToOdbc(QString::fromUtf8(ado), freeTds);
+        EXPECT_TRUE(t.refusal.contains("\"}\"")) << ado;
+        EXPECT_FALSE(t.refusal.contains("ab}c")) << ado;
+    }
+    EXPECT_TRUE(MapToOdbc("Provider=SQLOLEDB;Server=s;UId=sa;Pwd=ab}c", microsoftDriver()).refusal.isEmpty());
 }
 
 TEST(OdbcConnectionString, LoginTimeoutComesFromTheStringOrTheSettings) {

@@ -107,7 +107,9 @@ TEST_F(OdbcPostgres, ServerStatesGiveAdoNumbers) {
         {"SELECT * FROM no_existe", -2147217865, "42P01"},
         {"INSERT INTO ta_clave VALUES (1)", -2147217873, "23505"},
         {"SELEC 1", -2147217900, "42601"},
-        {"SELECT 1/0", -2147467259, "22012"},
+        {"SELECT 1/0", -2147217913, "22012"},
+        {"SELECT CAST('x' AS integer)", -2147217913, "22P02"},
+        {"SELECT CAST(99999999999 AS integer)", -2147217913, "22003"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(raisedNumber([&] { conn_->Execute(QString::fromLatin1(c.sql)); }), c.number) << c.sql;
@@ -121,7 +123,7 @@ TEST_F(OdbcPostgres, ServerStatesGiveAdoNumbers) {
 // the results before it were read, and the connection stays usable.
 TEST_F(OdbcPostgres, LaterFailureOfABatchIsReportedOnce) {
     EXPECT_EQ(raisedNumber([&] { conn_->Execute(QStringLiteral("SELECT 1 AS a; SELECT 1/0; SELECT 2 AS b")); }),
-              -2147467259);
+              -2147217913);
     ASSERT_EQ(conn_->errors().Count(), 1);
     EXPECT_EQ(conn_->errors().Item(0).SQLState, QStringLiteral("22012"));
     EXPECT_EQ(conn_->State(), plat::adStateOpen);

@@ -137,11 +137,13 @@ TEST_F(OdbcSqlite, FailuresFillTheErrorListAndKeepTheConnection) {
         {"INSERT INTO TA_E (id) VALUES (2)", 19, "NOT NULL"},
         {"SELEC 1", 1, "syntax error"},
     };
+    // The driver's general error state (HY000) is an error in the statement,
+    // never a failed connection.
     for (const auto& c : cases) {
-        EXPECT_EQ(raisedNumber([&] { exec(QString::fromLatin1(c.sql)); }), -2147467259) << c.sql;
+        EXPECT_EQ(raisedNumber([&] { exec(QString::fromLatin1(c.sql)); }), -2147217900) << c.sql;
         ASSERT_GE(conn_->errors().Count(), 1) << c.sql;
         const plat::ErrorItem& e = conn_->errors().Item(0);
-        EXPECT_EQ(e.Number, -2147467259) << c.sql;
+        EXPECT_EQ(e.Number, -2147217900) << c.sql;
         EXPECT_EQ(e.SQLState, QStringLiteral("HY000")) << c.sql;
         EXPECT_EQ(e.NativeError, c.native) << c.sql;
         EXPECT_TRUE(e.Description.contains(QLatin1String(c.message))) << e.Description.toStdString();

@@ -56,6 +56,17 @@ const RewriteCase kRewrites[] = {
     {"GetDate", "INSERT INTO T VALUES (GETDATE())", "INSERT INTO T VALUES ((datetime('now','localtime')))"},
     {"ConvertStyle", "SELECT CONVERT(varchar(10), F, 103) FROM T", "SELECT sqlsrv_convert('varchar(10)', F, 103) FROM T"},
     {"Cast", "SELECT CAST(a AS decimal(9, 2)) FROM T", "SELECT sqlsrv_convert('decimal(9, 2)',a ) FROM T"},
+    {"NestedCast", "SELECT CAST(CAST(A AS int) AS varchar(10)) FROM T",
+     "SELECT sqlsrv_convert('varchar(10)',sqlsrv_convert('int',A ) ) FROM T"},
+    {"ConvertInsideCast", "SELECT CAST(CONVERT(varchar(5), A) AS int) FROM T",
+     "SELECT sqlsrv_convert('int',sqlsrv_convert('varchar(5)', A) ) FROM T"},
+    {"CastWithoutAsLeftAlone", "SELECT CAST(A) FROM T", "SELECT CAST(A) FROM T"},
+    // "+" decides by the values' types when it runs.
+    {"PlusBecomesACall", "SELECT A + B FROM T", "SELECT sqlsrv_add(A , B) FROM T"},
+    {"PlusAfterAProductBeforeAMinus", "SELECT A * 2 + B - 1 FROM T", "SELECT sqlsrv_add(A * 2 , B) - 1 FROM T"},
+    {"PlusChain", "UPDATE T SET N = N + 'x' + M WHERE 1 + 1 = 2",
+     "UPDATE T SET N = sqlsrv_add(sqlsrv_add(N , 'x') COLLATE SQLSRV_CI , M) WHERE sqlsrv_add(1 , 1) = 2"},
+    {"SignsAreNoPlus", "SELECT -A, +1, 1e+5 FROM T", "SELECT -A, +1, 1e+5 FROM T"},
     {"UnicodeLiteral", "SELECT N'ñandú' FROM T", "SELECT 'ñandú' FROM T"},
     {"Truncate", "TRUNCATE TABLE dbo.T", "DELETE FROM T"},
     {"TruncateWithoutTableLeftAsItIs", "TRUNCATE TABLE ", "TRUNCATE TABLE"},
@@ -75,6 +86,19 @@ const RewriteCase kRewrites[] = {
 
 INSTANTIATE_TEST_SUITE_P(Dialect, RewriteTable, ::testing::ValuesIn(kRewrites),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Deep nesting rewrites whole (the cost grows with the text, see bench/).
+TEST(Rewrite, DeeplyNestedCastsAndConverts) {
+    const int niveles = 2000;
+    QString sql = QStringLiteral("SELECT ");
+    for (int i = 0; i < niveles; ++i) sql += i % 2 ? QStringLiteral("CAST(") : QStringLiteral("CONVERT(int, ");
+    sql += QStringLiteral("A");
+    for (int i = niveles - 1; i >= 0; --i) sql += i % 2 ? QStringLiteral(" AS int)") : QStringLiteral(")");
+    const QString r = rewritten(sql, false, QString());
+    EXPECT_EQ(r.count(QStringLiteral("sqlsrv_convert(")), niveles);
+    EXPECT_FALSE(r.contains(QStringLiteral("CAST"), Qt::CaseInsensitive));
+    EXPECT_EQ(r.count(QLatin1Char('(')), r.count(QLatin1Char(')')));
+}
 
 TEST(Rewrite, TextLiteralsCompareWithTheServerCollationButAliasesStayPlain) {
     EXPECT_EQ(rewritten(QStringLiteral("SELECT 1 AS 'uno' FROM T WHERE N = 'ab'"), true).toStdString(),

@@ -78,6 +78,14 @@ const ErrorCase kErrors[] = {
     {"InvalidDate", "UPDATE P SET F = '31/02/2026' WHERE ID = 1", -2147217913, 241, "22007", false},
     {"CommitWithoutBegin", "COMMIT TRANSACTION", -2147217900, 3902, "25000", false},
     {"RollbackWithoutBegin", "ROLLBACK TRANSACTION", -2147217900, 3903, "25000", false},
+    // Errors in a statement are never a failed connection (-2147467259).
+    {"OrderByPositionOutOfRange", "SELECT N FROM P ORDER BY 5", -2147217900, 108, "42000", false},
+    {"AggregateInWhere", "SELECT N FROM P WHERE COUNT(*) > 1", -2147217900, 147, "42000", false},
+    {"IntegerOverflow", "SELECT abs(-9223372036854775807 - 1)", -2147217913, 8115, "22003", false},
+    {"ConvertOutOfRange", "SELECT CONVERT(int, 1e300)", -2147217913, 8115, "22003", false},
+    {"ConvertOutOfIntRange", "SELECT CONVERT(int, 2147483648)", -2147217913, 8115, "22003", false},
+    {"CastOutOfTinyintRange", "SELECT CAST(-1 AS tinyint)", -2147217913, 8115, "22003", false},
+    {"TextPlusNumberThatIsNone", "SELECT N + 1 FROM P", -2147217913, 245, "22018", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ErrorNumbers, ::testing::ValuesIn(kErrors),
@@ -233,3 +241,79 @@ TEST(SqliteOpen, DefaultDatabaseSwitchesToTheSiblingFile) {
 }
 
 }  // namespace
+
+// A NUL character ends the engine's reading of a statement: the text is
+// refused whole with a syntax error, and nothing of it runs.
+TEST_F(SmallDatabase, ATextWithANulCharacterIsRefused) {
+    for (const QString& sql : {QStringLiteral("SELECT 1") + QChar(0) + QStringLiteral("\n"),
+                               QStringLiteral("DELETE C") + QChar(0) + QStringLiteral(" garbage")}) {
+        try {
+            cn->Execute(sql);
+            FAIL() << "no error raised";
+        } catch (const plat::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), -2147217900);
+            EXPECT_EQ(Natives(*cn), (QList<long>{102}));
+        }
+    }
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM C")), "1");
+}
+
+// Amounts beyond the currency range are read as numbers, never wrong; a
+// value that fails while it is read leaves no statement behind, so other
+// writers of the file are not locked out.
+TEST_F(SmallDatabase, MoneyBeyondTheCurrencyRangeReadsRightAndReleasesTheFile) {
+    cn->Execute(QStringLiteral("CREATE TABLE M (ID int, V money)"));
+    cn->Execute(QStringLiteral("INSERT INTO M VALUES (1, 1000000000000000), (2, 1e300), (3, 12.5), (4, -922337203685477)"));
+    auto rs = cn->Execute(QStringLiteral("SELECT V FROM M ORDER BY ID"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_DOUBLE_EQ(rs->Fields(0).Value().toDouble(), 1e15);
+    rs->MoveNext();
+    EXPECT_DOUBLE_EQ(rs->Fields(0).Value().toDouble(), 1e300);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields(0).Value().type(), plat::Variant::Type::Currency);
+    EXPECT_EQ(rs->Fields(0).Value().currencyTenThousandths(), 125000);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields(0).Value().currencyTenThousandths(), -9223372036854770000LL);
+
+    // A failure in the middle of reading: the statement is released at once.
+    EXPECT_THROW(cn->Execute(QStringLiteral("SELECT V, CONVERT(int, V) FROM M ORDER BY ID")), plat::RuntimeError);
+    auto other = std::make_shared<plat::Connection>();
+    other->setCommandTimeout(2);
+    other->Open(QStringLiteral("Provider=SQLite;Data Source=%1").arg(path));
+    EXPECT_NO_THROW(other->Execute(QStringLiteral("INSERT INTO C VALUES (5, 1)")));
+}
+
+// "+" by the operands' types, as on the server: texts concatenate, numbers
+// add, a text with a number is converted; the usual precedence holds.
+TEST_F(SmallDatabase, PlusFollowsTheOperandsTypes) {
+    cn->Execute(QStringLiteral("UPDATE P SET F = '13/12/2026 10:30' WHERE ID = 1"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"SELECT 'a' + 'b'", "ab"},
+        {"SELECT N + ' X' FROM P", "uno X"},
+        {"SELECT 1 + 2", "3"},
+        {"SELECT '5' + 1", "6"},
+        {"SELECT ' 5 ' + 1.5", "6.5"},
+        {"SELECT NULL + 1", "NULL"},
+        {"SELECT N + NULL FROM P", "NULL"},
+        {"SELECT 2 * 3 + 4", "10"},
+        {"SELECT 10 - 2 + 1", "9"},
+        {"SELECT 1 + 2 * 3", "7"},
+        {"SELECT -1 + 2", "1"},
+        {"SELECT 2 * -1 + 5", "3"},
+        {"SELECT (1 + 2) * 3", "9"},
+        {"SELECT 1 + 2 + 3 + 4", "10"},
+        {"SELECT 'a' + CAST(1 AS varchar(5)) + 'b'", "a1b"},
+        {"SELECT CASE WHEN ID = 1 THEN 'x' END + 'y' FROM P", "xy"},
+        {"SELECT COUNT(*) + 1 FROM P WHERE N + 'o' = 'unoo'", "2"},
+        {"SELECT F + 1 FROM P", "2026-12-14 10:30:00"},
+    };
+    for (const auto& [sql, expected] : cases) {
+        try {
+            EXPECT_EQ(Scalar(*cn, QString::fromUtf8(sql)), expected) << sql;
+        } catch (const plat::RuntimeError& e) {
+            ADD_FAILURE() << sql << ": " << e.Description().toStdString();
+        }
+    }
+    cn->Execute(QStringLiteral("UPDATE P SET N = N + 'x' WHERE ID = 1"));
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT N FROM P WHERE ID = 1")), "unox");
+}

@@ -97,7 +97,8 @@ TEST(UtilityText, ValorCampoTurnsNullIntoEmptyText) {
 
 TEST(UtilityText, StoredFormOfCredentials) {
     for (const QString& text : {QStringLiteral("sa"), QStringLiteral("contraseña ñáó"), QStringLiteral("a,b|c;d=e \"f\""),
-                                QStringLiteral(" blancos "), QString(300, QLatin1Char('x')), QStringLiteral("CAFE")}) {
+                                QStringLiteral(" blancos "), QString(300, QLatin1Char('x')), QStringLiteral("CAFE"),
+                                QStringLiteral("\uFEFFclave"), QStringLiteral("\uFEFF")}) {
         const QString stored = U::CodificaTexto(text);
         EXPECT_NE(stored, text);
         EXPECT_FALSE(stored.contains(text.trimmed()));
@@ -351,6 +352,36 @@ TEST(LeeIni, BareNameInTheProgramFolderAnyLetterCase) {
     ScopedEnv folder("CRP_APP_FOLDER", dir.path().toLocal8Bit());
     EXPECT_EQ(U::LeeIni("ZI000re.INI", "BASE", "servidor", "def"), "SRV");
     EXPECT_EQ(U::LeeIni(dir.path() + "\\ZI000RE.INI", "BASE", "servidor", "def"), "SRV");
+}
+
+// Windows splits a key from its value at "=" only; a ":" is part of the
+// key or the value. A value may begin with U+FEFF.
+TEST(LeeIni, OnlyEqualsSeparatesAndLinesWithoutItAreNoEntries) {
+    QTemporaryDir dir;
+    const QString path = writeIni(dir, "a.ini",
+                                  "\xEF\xBB\xBF[S]\n"
+                                  "Ruta:Datos=C:\\Datos\n"
+                                  "Servidor:SRV9\n"
+                                  "Hora=10:30\n"
+                                  "Marca=\xEF\xBB\xBFvalor\n");
+    EXPECT_EQ(U::LeeIni(path, "S", "Ruta:Datos"), "C:\\Datos");
+    EXPECT_EQ(U::LeeIni(path, "S", "Ruta", "def"), "def");
+    EXPECT_EQ(U::LeeIni(path, "S", "Servidor", "def"), "def");
+    EXPECT_EQ(U::LeeIni(path, "S", "Hora"), "10:30");
+    EXPECT_EQ(U::LeeIni(path, "S", "Marca"), QStringLiteral("\uFEFFvalor"));
+}
+
+// A line longer than the reader takes is skipped whole: its tail can plant no key.
+TEST(LeeIni, AnOverLongLineIsSkippedWhole) {
+    QTemporaryDir dir;
+    const QByteArray relleno(70000, 'x');
+    const QString path = writeIni(dir, "a.ini", "[Base]\nNota=" + relleno + "\nServidor=SRV\n"
+                                                "Otra=" + relleno.left(65000) + "Servidor=MALO\n");
+    EXPECT_EQ(U::LeeIni(path, "Base", "Nota", "def"), "def");
+    EXPECT_EQ(U::LeeIni(path, "Base", "Servidor"), "SRV");
+    EXPECT_EQ(U::LeeIni(path, "Base", "Otra").size(), 65000 + 13);
+    const QByteArray plantado = "[Base]\nNota=" + relleno.left(65536 - 6) + "Servidor=MALO\n";
+    EXPECT_EQ(U::LeeIni(writeIni(dir, "b.ini", plantado), "Base", "Servidor", "def"), "def");
 }
 
 TEST(LeeIni, Utf8WithByteOrderMarkAndLongLines) {

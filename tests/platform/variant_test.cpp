@@ -157,8 +157,19 @@ TEST(IsNumeric, WholeTextMustBeANumber) {
     const std::pair<const char*, bool> cases[] = {
         {"12", true},   {" 12 ", true}, {"-1.5", true}, {"1e5", true}, {".5", true},
         {"12a", false}, {"", false},    {"  ", false},  {"-", false},  {"1 2", false},
+        {"\t5\r\n", true},
+        // Val skips no form feed or vertical tab and reads no digit of another script.
+        {"\f5", false}, {"\v5", false}, {"5\f", false}, {"\u0661", false},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(plat::IsNumeric(text), expected) << text;
+}
+
+// A text IsNumeric accepts reads as the same number through Val.
+TEST(IsNumeric, AgreesWithVal) {
+    for (const char* text : {" 12 ", "\t5\r\n", "-1.5", "1e5", ".5", "+7", "\n\n3"})
+        EXPECT_EQ(plat::Val(QString::fromUtf8(text)), QString::fromUtf8(text).trimmed().toDouble()) << text;
+    for (const char* text : {"\f5", "\v5", "\u0661"})
+        EXPECT_FALSE(plat::IsNumeric(QString::fromUtf8(text)) && plat::Val(QString::fromUtf8(text)) == 0) << text;
 }
 
 TEST(ParseDate, SystemFormats) {
