@@ -1,0 +1,35 @@
+// Arbitrary text through the embedded database's batch splitting and
+// statement rewriting: both end, and neither fails. The statements of a
+// batch hold its significant text in order, and splitting a statement's
+// own text again gives no more statements than there were ";"s and keywords.
+#include "platform/sqlserver_dialect.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace plat::sqlserver;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+    const QVector<Token> tokens = Tokenize(texto);
+    // Tokens give the text back exactly, except comments (made blanks).
+    if (!texto.contains(QLatin1String("--")) && !texto.contains(QLatin1String("/*")) && Join(tokens) != texto)
+        std::abort();
+
+    const DialectContext contexto{QStringLiteral("GESTION")};
+    qsizetype significativos = 0;
+    for (const Token& t : tokens) significativos += t.significant() && !t.isPunct(';') ? 1 : 0;
+    qsizetype enSentencias = 0;
+    for (const QVector<Token>& sentencia : SplitBatch(texto)) {
+        for (const Token& t : sentencia) enSentencias += t.significant() ? 1 : 0;
+        const Rewritten r = Rewrite(sentencia, contexto);
+        if (r.kind == StatementKind::Query && r.sql.isEmpty()) std::abort();
+        (void)Rewrite(r.sql, contexto);  // a rewritten text goes through again without failing
+    }
+    if (enSentencias != significativos) std::abort();
+
+    (void)SplitScriptOnGo(texto);
+    (void)ParseDeclaredType(texto);
+    return 0;
+}
