@@ -285,4 +285,13 @@ bool Lib_FrmCons3Tree::eventFilter(QObject* objeto, QEvent* evento) {
     return QDialog::eventFilter(objeto, evento);
 }
 
+ResultadoArbol MuestraVentanaArbol(const QString& SQL, const QString& CampoDevuelto, bool CheckBoxes) {
+    Lib_FrmCons3Tree frm;
+    frm.SQL = SQL;
+    frm.CampoDevuelto = CampoDevuelto;
+    frm.CheckBoxes = CheckBoxes;
+    frm.Mostrar();
+    return ResultadoArbol{frm.ValorDevuelto, frm.Valores};
+}
+
 }  // namespace lookup

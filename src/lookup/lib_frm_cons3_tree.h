@@ -7,12 +7,12 @@
 // the window modally and reads ValorDevuelto and Valores once it hides.
 
 #include "lookup/arbol_consulta.h"
+#include "lookup/coleccion.h"
+#include "lookup/lib_cls_cons3.h"
 #include "platform/runtime_error.h"
 #include "platform/variant.h"
 
 #include <QDialog>
-#include <QStringList>
-#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -34,15 +34,15 @@ public:
     // ---- Public properties -----------------------------------------------------
     QString SQL;                               // the statement whose rows form the tree
     QString CampoDevuelto;                     // decides the lookups and the result of accept
-    std::optional<QStringList> CmpsDevueltos;  // cleared by cancel; not used otherwise
+    Coleccion CmpsDevueltos;                   // cleared by cancel; not used otherwise
     bool CheckBoxes = false;                   // nodes carry check boxes, several can be chosen
     QString gConnString;                       // not used by the window
     plat::Variant ValorDevuelto;               // the single choice
     QString FiltroInicial;                     // not used by the window
     QString CampoBusqueda;                     // not used by the window
     bool OrdenarPorLwv = false;                // not used by the window
-    std::optional<QStringList> Valores;        // the checked choices; a new empty list at every load
-    std::optional<QStringList> Cantidades;     // not used by the window
+    Coleccion Valores;                         // the checked choices; a new empty list at every load
+    Coleccion Cantidades;                      // not used by the window
     bool UsaCantidades = false;                // not used by the window
 
     // ---- Commands ---------------------------------------------------------------
@@ -96,5 +96,9 @@ private:
     QString campoBuscador_;
     bool cargado_ = false;
 };
+
+// The lookup engine's tree lookup: the window on the statement, shown
+// modally; its choice once it hides.
+ResultadoArbol MuestraVentanaArbol(const QString& SQL, const QString& CampoDevuelto, bool CheckBoxes);
 
 }  // namespace lookup

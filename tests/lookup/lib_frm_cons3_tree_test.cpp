@@ -1,10 +1,11 @@
 // The family-tree lookup window on an embedded database: both builders,
 // find-as-you-type, F5, rebuild, accept, cancel and check marks.
 
-#include "arbol_base.h"
+#include "base_lookup.h"
 
 #include "lookup/arbol_constructor.h"
 #include "lookup/arbol_sentencias.h"
+#include "lookup/lib_cls_cons3.h"
 #include "lookup/lib_frm_cons3_tree.h"
 
 #include <QAbstractItemModel>
@@ -26,11 +27,11 @@ QStringList Estructura(const lookup::ArbolConsulta& a) {
     return lineas;
 }
 
-class ArbolVentana : public arboltest::BaseArbol {
+class ArbolVentana : public lookuptest::BaseLookupTest {
 protected:
     void SetUp() override {
-        BaseArbol::SetUp();
-        Ejecuta({
+        BaseLookupTest::SetUp();
+        EjecutaTodas({
             "INSERT INTO TA_FAMILIAS VALUES ('01', 'Almacen')",
             "INSERT INTO TA_FAMILIAS VALUES ('0101', 'Secos')",
             "INSERT INTO TA_FAMILIAS VALUES ('010101', 'Harinas')",
@@ -45,6 +46,10 @@ protected:
             "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'Caja')",
             "INSERT INTO MA_POSICIONES VALUES ('P1', 'Arancel uno')",
         });
+    }
+
+    void EjecutaTodas(const QStringList& sentencias) {
+        for (const QString& s : sentencias) Ejecuta(s);
     }
 
     // A window loaded on the statement, as the engine leaves it.
@@ -118,7 +123,7 @@ TEST_F(ArbolVentana, ARejectedStatementIsReportedAndLeavesTheRootOnAbort) {
 }
 
 TEST_F(ArbolVentana, ARepeatedCodeIsPutToTheOperatorAndTheBuildGoesOnOnIgnore) {
-    Ejecuta({"INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDFAMILIA) VALUES ('X1', 'uno', '01')",
+    EjecutaTodas({"INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDFAMILIA) VALUES ('X1', 'uno', '01')",
              "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDFAMILIA) VALUES ('X2', 'dos', '01')",
              "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDFAMILIA) VALUES ('X3', 'tres', '02')"});
     dialogos.answerMessage(plat::mb::Ignore);
@@ -320,6 +325,54 @@ TEST_F(ArbolVentana, ClosingByTheFrameRemovesTheNodesWithoutAcceptOrCancel) {
     ASSERT_TRUE(v.Valores.has_value());
     EXPECT_TRUE(v.Valores->isEmpty());
     EXPECT_TRUE(v.ValorDevuelto.isEmpty());
+}
+
+TEST_F(ArbolVentana, ConsultaSearchWithTreeViewOpensTheTreeWindow) {
+    lookup::SetVentanaArbol(nullptr);  // the library's own tree window
+    lookup::Lib_ClsCons3& c = lookup::Consultas();
+
+    // A single choice of a family, from a table name.
+    QString visto;
+    dialogos.answerModal([&](QDialog& d) {
+        auto& v = dynamic_cast<Lib_FrmCons3Tree&>(d);
+        visto = v.SQL;
+        Escribe(v, "har");
+        v.CmdAceptar()->click();
+        return v.result();
+    });
+    c.CampoDevuelto = "IDFAMILIA";
+    c.ConsultaSearch("SELECT IdFamilia, Descripcion FROM V_TA_FAMILIAS", nullptr, QString(), nullptr, nullptr,
+                     QString(), true);
+    EXPECT_EQ(visto, lookup::SentenciaFamilias());
+    EXPECT_EQ(c.ValorDevuelto.text(), "010101");
+    EXPECT_TRUE(c.CampoDevuelto.isEmpty());
+
+    // Several choices with check boxes.
+    dialogos.answerModal([&](QDialog& d) {
+        auto& v = dynamic_cast<Lib_FrmCons3Tree&>(d);
+        EXPECT_TRUE(v.CheckBoxes);
+        Marca(v, 4, true);  // 2 and its child 21
+        v.CmdAceptar()->click();
+        return v.result();
+    });
+    c.CampoDevuelto = "CODIGO";
+    c.Checks = true;
+    c.ConsultaSearch(sqlCostos, nullptr, QString(), nullptr, nullptr, QString(), true);
+    ASSERT_TRUE(c.Valores.has_value());
+    EXPECT_EQ(*c.Valores, QStringList({"2", "21"}));
+    EXPECT_FALSE(c.Checks);
+
+    // Cancelled.
+    dialogos.answerModal([&](QDialog& d) {
+        auto& v = dynamic_cast<Lib_FrmCons3Tree&>(d);
+        v.CmdCancelar()->click();
+        return v.result();
+    });
+    c.CampoDevuelto = "CODIGO";
+    c.ConsultaSearch(sqlCostos, nullptr, QString(), nullptr, nullptr, QString(), true);
+    EXPECT_EQ(c.ValorDevuelto.text(), "");
+    EXPECT_FALSE(c.Valores.has_value());
+    EXPECT_EQ(dialogos.unanswered(), 0);
 }
 
 }  // namespace
