@@ -12,8 +12,10 @@
 // once it is idle, prints the file's path and ends the program (status 0);
 // CRP_EDITOR_QUIT_WHEN_IDLE=1 ends it once the window is idle (start-up timing).
 
+#include "access/instala_dialogo_acceso.h"
 #include "editor/base_demo.h"
 #include "editor/rp_cfg_cajas.h"
+#include "lookup/lib_cls_cons3.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,6 +73,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("crp-editor"));
+    // A start without server or login asks through the access dialog; the
+    // lookup engine takes the connection and writes its catalogue when missing.
+    acceso::InstalaDialogoAcceso();
+    lookup::InstalaMotorConsultas();
 
     editor::RP_CFG_CAJAS ventana;
     ventana.Form_Load();

@@ -8,6 +8,7 @@
 #include "global/global_values.h"
 #include "global/inicia_sistema.h"
 #include "global/sql_texto.h"
+#include "lookup/lib_cls_cons3.h"
 #include "platform/ado_recordset.h"
 #include "platform/dialog_service.h"
 #include "platform/key_codes.h"
@@ -813,7 +814,17 @@ void RP_CFG_CAJAS::ConsultaCampo() {
     QLineEdit* campo = textoActual_;
     if (!campo) return;
     const QString tag = campo->property("Tag").toString();
-    if (tag.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0) campo->setText(UtilityLibrary::FechaActual());
+    if (tag.compare(QLatin1String("TA_CFG_RPTS"), Qt::CaseInsensitive) == 0) {
+        lookup::Lib_ClsCons3& consultas = lookup::Consultas();
+        consultas.CampoDevuelto = QStringLiteral("CODIGO");
+        QString campoBusqueda;
+        QString where = QStringLiteral(" PROYECTO = 'RP_CAJA'");
+        consultas.ConsultaSearch(QStringLiteral("TA_CONFIG_RPTS"), nullptr, QString(), &campoBusqueda, &where, QString(),
+                                 false, QString());
+        campo->setText(consultas.ValorDevuelto.text());
+    } else if (tag.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0) {
+        campo->setText(UtilityLibrary::FechaActual());
+    }
     int enter = plat::vk::Return;
     txtFields_KeyDown(static_cast<int>(txtFields_.indexOf(campo)), enter, 0);
 }

@@ -6,6 +6,8 @@
 #include "editor/base_demo.h"
 #include "editor/quenil.h"
 #include "global/global_values.h"
+#include "lookup/lib_frm_cons3.h"
+#include "lookup/modelo_filas.h"
 #include "platform/ado_connection.h"
 #include "platform/ado_recordset.h"
 #include "platform/key_codes.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -372,6 +375,29 @@ TEST_F(VentanaTest, DateFieldTakesTodayOnRightClickAndTheLookupSwitchFollowsTheF
     EXPECT_TRUE(ventana->Quenil1()->Consultando());
     QTest::keyClick(ventana->txtFields(3), Qt::Key_F3);  // CONSULTAR
     EXPECT_EQ(ventana->txtFields(3)->text(), plat::UtilityLibrary::FechaActual());
+}
+
+TEST_F(VentanaTest, CodeIsPickedThroughTheLookupAndLoaded) {
+    vista->Execute(QStringLiteral("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) "
+                                  "VALUES ('   9', 'Resumen semanal', 'OTRO', 'x', 0)"));
+    Abre();
+    EXPECT_TRUE(QFile::exists(carpeta.filePath(QStringLiteral("consultas.tsd"))));
+    QStringList filas;
+    dialogos.answerModal([&](QDialog& d) {
+        auto& lista = dynamic_cast<lookup::Lib_FrmCons3&>(d);
+        for (int i = 0; i < lista.Modelo().Filas(); ++i) filas << lista.Modelo().Texto(i, lista.Modelo().Titulos().indexOf("NOMBRE"));
+        lista.SeleccionaFila(filas.indexOf(QStringLiteral("Resumen semanal")));
+        lista.CmdAceptar_Click();
+        return d.result();
+    });
+    QTest::mouseClick(Codigo(), Qt::RightButton);
+    filas.sort();
+    // Only this editor's presets are offered.
+    EXPECT_EQ(filas, (QStringList{"Cierre diario de caja", "Cobranzas por recibo", "Resumen semanal"}));
+    EXPECT_EQ(Codigo()->text().trimmed(), QStringLiteral("2"));
+    EXPECT_EQ(Nombre()->text(), QStringLiteral("Resumen semanal"));
+    EXPECT_TRUE(ventana->Quenil1()->Editando());
+    EXPECT_EQ(ventana->chkAlMenu()->checkState(), Qt::Checked);
 }
 
 TEST_F(VentanaTest, ToolbarShowsItsKeysAndCerrarEndsTheProgram) {
