@@ -10,7 +10,6 @@
 #include "lookup/modelo_filas.h"
 #include "lookup/sentencias_lista.h"
 #include "platform/ado_enums.h"
-#include "platform/ado_recordset.h"
 #include "platform/dialog_service.h"
 #include "platform/key_codes.h"
 #include "platform/os_services.h"
@@ -181,11 +180,6 @@ QLineEdit* Lib_FrmCons3::CmbSearch(int i) const { return cabecera_->Caja(i); }
 void Lib_FrmCons3::Load() {
     cargada_ = true;
     enCarga_ = true;
-    db::DB_Dll& base = [&]() -> db::DB_Dll& {
-        if (!UsarUDBC) return db::DB();
-        if (!segundaBase_) segundaBase_ = std::make_unique<db::DB_Dll>();
-        return *segundaBase_;
-    }();
     plat::RunSteps(
         {
             [&] { esArticulos_ = Contiene(SQL, QStringLiteral("articulos")); },
@@ -213,13 +207,8 @@ void Lib_FrmCons3::Load() {
                 if (sqlInicial_.isEmpty()) sqlInicial_ = SQL;
                 sqlActual_ = SQL;
             },
-            [&] { base.AbrirRecordset(SQL, rs_); },
             [&] {
                 modelo_->SetCasillas(CheckBoxes);
-                // A statement the database refused was reported by the database
-                // layer: the list stays empty and usable.
-                if (!rs_ || rs_->State() == plat::adStateClosed) return;
-                Encolumnar();
                 Leer(1, 0);
             },
             [&] {
@@ -228,10 +217,6 @@ void Lib_FrmCons3::Load() {
             },
             [&] {
                 if (!Recorta(FiltroInicial).isEmpty() && CmbSearch(0)) CmbSearch(0)->setText(FiltroInicial);
-            },
-            [&] {
-                if (rs_) base.CierraRecordset(rs_);
-                rs_.reset();
             },
             [&] { CargarAnchos(); },
             [&] { CalcularAncho(); },
@@ -251,25 +236,24 @@ void Lib_FrmCons3::Encolumnar() {
         QStringList titulos;
         anchosTwips_.clear();
         camposBusqueda_.clear();
-        const int campos = rs_ ? rs_->FieldCount() : 0;
         const bool articulos =
             Contiene(SQL, QStringLiteral("V_MA_ARTICULOS")) || Contiene(SQL, QStringLiteral("STK_MA_ARTICULOS"));
-        cabecera_->PreparaCajas(std::max(1, campos));
-        for (int g = 0; g < campos; ++g) {
-            const plat::Field campo = rs_->Fields(g);
-            long x = campo.DefinedSize();
-            if (campo.Type() == plat::adCurrency || campo.Type() == plat::adNumeric) x = 12;
+        cabecera_->PreparaCajas(std::max<int>(1, columnas_.size()));
+        for (int g = 0; g < columnas_.size(); ++g) {
+            const plat::ColumnInfo& campo = columnas_[g];
+            long x = campo.definedSize;
+            if (campo.type == plat::adCurrency || campo.type == plat::adNumeric) x = 12;
             QLineEdit* caja = cabecera_->Caja(g);
             caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
             caja->removeEventFilter(this);
             caja->installEventFilter(this);
-            caja->setProperty("Campo", campo.Name());
-            camposBusqueda_ << campo.Name();
+            caja->setProperty("Campo", campo.name);
+            camposBusqueda_ << campo.name;
             if (x >= 60) x = 60;
-            QString titulo = campo.Name();
+            QString titulo = campo.name;
             if (articulos) {
                 for (int k = 1; k <= 8; ++k)
-                    if (Igual(campo.Name(), QStringLiteral("PRECIO%1").arg(k)))
+                    if (Igual(campo.name, QStringLiteral("PRECIO%1").arg(k)))
                         titulo = global::Cfg(QStringLiteral("NOM_PCLASE%1").arg(k));
             } else if (ValoresDefault == QStringLiteral("@10")) {
                 x += 10;
@@ -286,7 +270,6 @@ void Lib_FrmCons3::Encolumnar() {
 }
 
 void Lib_FrmCons3::Leer(long, long) {
-    if (!rs_) return;
     OpcionesLectura o;
     o.esArticulos = esArticulos_;
     o.muestraStock = MuestraStock == QStringLiteral("SI");
@@ -294,7 +277,19 @@ void Lib_FrmCons3::Leer(long, long) {
     o.casillas = CheckBoxes;
     o.campoDevuelto = CampoDevuelto;
     o.valoresDefault = ValoresDefault;
-    LeeFilas(*rs_, *modelo_, o, ProgresoLectura);
+    LectorFilas lector(*modelo_, o, ProgresoLectura, [this](const QVector<plat::ColumnInfo>& columnas) {
+        columnas_ = columnas;
+        Encolumnar();
+    });
+    db::DB_Dll& base = [&]() -> db::DB_Dll& {
+        if (!UsarUDBC) return db::DB();
+        if (!segundaBase_) segundaBase_ = std::make_unique<db::DB_Dll>();
+        return *segundaBase_;
+    }();
+    // A statement the database refuses is reported by the database layer;
+    // the list then stays empty and usable.
+    base.LeeFilasSQL(SQL, lector);
+    lector.Termina();
 }
 
 void Lib_FrmCons3::AplicaAnchos() {
