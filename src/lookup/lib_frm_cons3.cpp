@@ -7,6 +7,7 @@
 #include "global/lanzamiento.h"
 #include "lookup/anchos_columnas.h"
 #include "lookup/cabecera_filtros.h"
+#include "lookup/cartel_lectura.h"
 #include "lookup/modelo_filas.h"
 #include "lookup/sentencias_lista.h"
 #include "platform/ado_enums.h"
@@ -179,6 +180,7 @@ QLineEdit* Lib_FrmCons3::CmbSearch(int i) const { return cabecera_->Caja(i); }
 // ---- Load ------------------------------------------------------------------------------
 
 void Lib_FrmCons3::Load() {
+    relojCarga_.start();
     cargada_ = true;
     enCarga_ = true;
     db::DB_Dll& base = [&]() -> db::DB_Dll& {
@@ -294,7 +296,11 @@ void Lib_FrmCons3::Leer(long, long) {
     o.casillas = CheckBoxes;
     o.campoDevuelto = CampoDevuelto;
     o.valoresDefault = ValoresDefault;
-    LeeFilas(*rs_, *modelo_, o, ProgresoLectura);
+    // A read that takes long shows the wait banner; a cancel keeps the rows read.
+    CartelLectura cartel(this, ProgresoLectura, relojCarga_);
+    bool cancelada = false;
+    const qint64 leidas = LeeFilas(*rs_, *modelo_, o, cartel.Aviso(), &cancelada);
+    label1_->setText(cancelada ? TituloLecturaCancelada(leidas) : QStringLiteral("CONSULTA"));
 }
 
 void Lib_FrmCons3::AplicaAnchos() {

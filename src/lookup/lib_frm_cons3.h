@@ -10,6 +10,7 @@
 #include "platform/variant.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -164,6 +165,7 @@ private:
     int columnaActual_ = 0;
     bool ordenAscendente_ = true;  // the list's sort order (fresh list: ascending)
     bool enCarga_ = false;
+    QElapsedTimer relojCarga_;  // started by every load
 };
 
 }  // namespace lookup
