@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace acceso {
@@ -127,9 +128,12 @@ void frmAcceso::ConstruyeVentana() {
     for (QLineEdit* caja : {txtServidor_, txtDbName_, txtUserId_})
         caja->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 36);
 
-    cmdBuscarBase_ = NuevoBoton(framAcceso_, "CmdBuscarBase", QStringLiteral("..."),
-                                QStringLiteral("Buscar el archivo de la base de datos"),
-                                QKeySequence(Qt::CTRL | Qt::Key_O));
+    cmdBuscarBase_ = new QToolButton(framAcceso_);
+    cmdBuscarBase_->setObjectName(QStringLiteral("CmdBuscarBase"));
+    cmdBuscarBase_->setText(QStringLiteral("..."));
+    cmdBuscarBase_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    cmdBuscarBase_->setToolTip(QStringLiteral("Buscar el archivo de la base de datos (") +
+                               cmdBuscarBase_->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
     cmdBuscarBase_->setVisible(false);
 
     auto* filaBase = new QHBoxLayout;
@@ -224,7 +228,7 @@ void frmAcceso::ConstruyeVentana() {
     connect(bcCancelar_, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });
     connect(cmdRegistrar_, &QPushButton::clicked, this, [this] { CmdRegistrar_Click(); });
     connect(cmdLineaComando_, &QPushButton::clicked, this, [this] { CmdLineaComando_Click(); });
-    connect(cmdBuscarBase_, &QPushButton::clicked, this, [this] { CmdBuscarBase_Click(); });
+    connect(cmdBuscarBase_, &QToolButton::clicked, this, [this] { CmdBuscarBase_Click(); });
 }
 
 // ---- The list ---------------------------------------------------------------
@@ -365,8 +369,20 @@ QString frmAcceso::ServidorConexion() const {
 
 bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == lstBases_ && evento->type() == QEvent::KeyPress) {
-        // After the list has handled the key, so a moved selection counts.
-        QTimer::singleShot(0, this, [this] { AsignarDatosBase(); });
+        // A typed key assigns the entry again, after the list has handled it
+        // (keys that move the selection assign through the selection change).
+        // The keys of the dialog and of the focus chain do not.
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        switch (tecla->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            break;
+        default:
+            if (!tecla->text().isEmpty()) QTimer::singleShot(0, this, [this] { AsignarDatosBase(); });
+        }
     } else if (objeto == txtUserId_ && evento->type() == QEvent::FocusIn) {
         MensajeInicial(txtUserId_);
         // A click places the cursor after the focus arrives: select afterwards.

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QToolButton;
 
 namespace acceso {
 
@@ -92,7 +93,7 @@ private:
     QLineEdit* txtUserPassword_ = nullptr;
     QLineEdit* txtPuerto_ = nullptr;
     QComboBox* cboPlataformaDB_ = nullptr;
-    QPushButton* cmdBuscarBase_ = nullptr;
+    QToolButton* cmdBuscarBase_ = nullptr;
     QPushButton* bcAceptar_ = nullptr;
     QPushButton* bcCancelar_ = nullptr;
     QPushButton* cmdRegistrar_ = nullptr;

@@ -8,6 +8,7 @@
 #include "lookup/armado_consulta.h"
 #include "lookup/genera_consultas.h"
 #include "lookup/lib_frm_cons3.h"
+#include "lookup/lib_frm_cons3_tree.h"
 #include "lookup/modelo_filas.h"
 #include "platform/ado_recordset.h"
 #include "platform/dialog_service.h"
@@ -22,7 +23,7 @@ namespace lookup {
 namespace {
 
 VentanaArbol& Arbol() {
-    static VentanaArbol ventana;
+    static VentanaArbol ventana = MuestraVentanaArbol;
     return ventana;
 }
 
@@ -75,7 +76,9 @@ const bool kHooksInstalados = [] {
 
 }  // namespace
 
-void SetVentanaArbol(VentanaArbol ventana) { Arbol() = std::move(ventana); }
+void SetVentanaArbol(VentanaArbol ventana) {
+    Arbol() = ventana ? std::move(ventana) : VentanaArbol(MuestraVentanaArbol);
+}
 bool HayVentanaArbol() { return static_cast<bool>(Arbol()); }
 
 void InstalaMotorConsultas() {

@@ -29,8 +29,8 @@ struct ResultadoArbol {
     Coleccion Valores;
 };
 // Shows the family-tree window modally on the statement and returns the
-// choice. The family-tree window's module installs it; until one is
-// installed a tree lookup shows nothing and returns as cancelled.
+// choice. By default the library's own window (Lib_FrmCons3Tree); a test
+// may install another, and nullptr puts the default back.
 using VentanaArbol = std::function<ResultadoArbol(const QString& SQL, const QString& CampoDevuelto, bool CheckBoxes)>;
 void SetVentanaArbol(VentanaArbol ventana);
 bool HayVentanaArbol();

@@ -7,6 +7,7 @@
 #include "global/lanzamiento.h"
 #include "lookup/anchos_columnas.h"
 #include "lookup/cabecera_filtros.h"
+#include "lookup/cartel_lectura.h"
 #include "lookup/modelo_filas.h"
 #include "lookup/sentencias_lista.h"
 #include "platform/ado_enums.h"
@@ -178,6 +179,7 @@ QLineEdit* Lib_FrmCons3::CmbSearch(int i) const { return cabecera_->Caja(i); }
 // ---- Load ------------------------------------------------------------------------------
 
 void Lib_FrmCons3::Load() {
+    relojCarga_.start();
     cargada_ = true;
     enCarga_ = true;
     plat::RunSteps(
@@ -277,7 +279,9 @@ void Lib_FrmCons3::Leer(long, long) {
     o.casillas = CheckBoxes;
     o.campoDevuelto = CampoDevuelto;
     o.valoresDefault = ValoresDefault;
-    LectorFilas lector(*modelo_, o, ProgresoLectura, [this](const QVector<plat::ColumnInfo>& columnas) {
+    // A read that takes long shows the wait banner; a cancel keeps the rows read.
+    CartelLectura cartel(this, ProgresoLectura, relojCarga_);
+    LectorFilas lector(*modelo_, o, cartel.Aviso(), [this](const QVector<plat::ColumnInfo>& columnas) {
         columnas_ = columnas;
         Encolumnar();
     });
@@ -290,6 +294,7 @@ void Lib_FrmCons3::Leer(long, long) {
     // the list then stays empty and usable.
     base.LeeFilasSQL(SQL, lector);
     lector.Termina();
+    label1_->setText(lector.Cancelada() ? TituloLecturaCancelada(lector.Leidas()) : QStringLiteral("CONSULTA"));
 }
 
 void Lib_FrmCons3::AplicaAnchos() {

@@ -11,6 +11,7 @@
 #include "platform/variant.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -167,6 +168,7 @@ private:
     int columnaActual_ = 0;
     bool ordenAscendente_ = true;  // the list's sort order (fresh list: ascending)
     bool enCarga_ = false;
+    QElapsedTimer relojCarga_;  // started by every load
 };
 
 }  // namespace lookup
