@@ -121,10 +121,19 @@ TEST_F(CartelLecturaTest, CancelKeepsTheRowsReadAndSaysSoInTheTitleStrip) {
     EXPECT_EQ(CartelAbierto(), nullptr);
     EXPECT_TRUE(dialogos.prompts().empty());
 
-    // A new search reads everything again and clears the note.
+    // A new search reads everything again and clears the note; so does a
+    // search the database refuses.
     v->ProgresoLectura = nullptr;
     v->CmdNueva_Click();
     EXPECT_EQ(v->Modelo().Filas(), Filas);
+    EXPECT_EQ(v->findChild<QLabel*>("Label1")->text(), "CONSULTA");
+    v->ProgresoLectura = [&](qint64) { return false; };
+    v->CmdNueva_Click();
+    EXPECT_NE(v->findChild<QLabel*>("Label1")->text(), "CONSULTA");
+    dialogos.answerMessage(plat::mb::OK);
+    v->SQL = "SELECT CODIGO FROM NO_EXISTE";
+    v->Load();
+    EXPECT_EQ(v->Modelo().Filas(), 0);
     EXPECT_EQ(v->findChild<QLabel*>("Label1")->text(), "CONSULTA");
 }
 
