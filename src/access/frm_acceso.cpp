@@ -369,8 +369,20 @@ QString frmAcceso::ServidorConexion() const {
 
 bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == lstBases_ && evento->type() == QEvent::KeyPress) {
-        // After the list has handled the key, so a moved selection counts.
-        QTimer::singleShot(0, this, [this] { AsignarDatosBase(); });
+        // A typed key assigns the entry again, after the list has handled it
+        // (keys that move the selection assign through the selection change).
+        // The keys of the dialog and of the focus chain do not.
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        switch (tecla->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            break;
+        default:
+            if (!tecla->text().isEmpty()) QTimer::singleShot(0, this, [this] { AsignarDatosBase(); });
+        }
     } else if (objeto == txtUserId_ && evento->type() == QEvent::FocusIn) {
         MensajeInicial(txtUserId_);
         // A click places the cursor after the focus arrives: select afterwards.

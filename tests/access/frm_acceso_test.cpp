@@ -134,6 +134,15 @@ TEST_F(FrmAccesoTest, SeleccionarCambiaLasCajasYElPuerto) {
     EXPECT_EQ(f.TxtServidor()->text(), "SRV01");
     EXPECT_EQ(f.TxtPuerto()->text(), "1500");
     EXPECT_EQ(f.TxtUserId()->text(), "");
+
+    // A typed key assigns the entry again; leaving the list with Tab does not.
+    f.TxtUserId()->setText("juan");
+    QTest::keyClick(f.lstBases(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.TxtUserId()->text(), "juan");
+    QTest::keyClick(f.lstBases(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.TxtUserId()->text(), "");
 }
 
 TEST_F(FrmAccesoTest, DatosBaseBuscaLaClaveExacta) {
