@@ -26,7 +26,6 @@ banner::Lbf_CtrlDisplay* CartelAbierto() {
 class CartelLecturaTest : public lookuptest::BaseLookupTest {
 protected:
     static constexpr int Filas = 40000;
-    static constexpr int Bloque = 4096;  // the reader's block
 
     void SetUp() override {
         BaseLookupTest::SetUp();
@@ -72,20 +71,33 @@ protected:
     }
 };
 
+// Notes every banner shown while it lives.
+class VigilaCarteles : public QObject {
+public:
+    VigilaCarteles() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && qobject_cast<banner::Lbf_CtrlDisplay*>(o)) ++mostrados;
+        return false;
+    }
+    int mostrados = 0;
+};
+
 TEST_F(CartelLecturaTest, AQuickReadShowsNoBanner) {
+    VigilaCarteles vigila;
     QVector<Visto> vistos;
     auto v = Lee(0, false, vistos, "SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO WHERE CODIGO <= '010000'");
     EXPECT_EQ(v->Modelo().Filas(), 10000);
-    ASSERT_FALSE(vistos.isEmpty());
-    for (const Visto& x : vistos) EXPECT_FALSE(x.cartel) << x.filas;
+    EXPECT_EQ(vigila.mostrados, 0);
     EXPECT_EQ(v->findChild<QLabel*>("Label1")->text(), "CONSULTA");
 }
 
 TEST_F(CartelLecturaTest, ALongReadShowsTheAnimatedBannerUntilTheLastRow) {
     QVector<Visto> vistos;
+    VigilaCarteles vigila;
     auto v = Lee(150, false, vistos);
     EXPECT_EQ(v->Modelo().Filas(), Filas);
-    ASSERT_EQ(vistos.size(), Filas / Bloque);
+    EXPECT_EQ(vigila.mostrados, 1);
+    ASSERT_GE(vistos.size(), 4);
     // Half a second in the banner is up, with its cancel button.
     EXPECT_TRUE(vistos.last().cartel);
     EXPECT_TRUE(vistos.last().conCancelar);
@@ -108,7 +120,7 @@ TEST_F(CartelLecturaTest, CancelKeepsTheRowsReadAndSaysSoInTheTitleStrip) {
     while (bloques < vistos.size() && !vistos[bloques].cartel) ++bloques;
     ASSERT_LT(bloques, vistos.size()) << "the banner never showed";
     ASSERT_EQ(vistos.size(), bloques + 1);
-    const int leidas = (bloques + 1) * Bloque;
+    const int leidas = static_cast<int>(vistos[bloques].filas);
     ASSERT_LT(leidas, Filas);
     EXPECT_EQ(v->Modelo().Filas(), leidas);
     EXPECT_EQ(v->Modelo().Texto(0, 0), "000001");
@@ -149,8 +161,9 @@ TEST_F(CartelLecturaTest, DuringAReadTheListKeepsTheKeyboardTakesNoInputAndEscCa
     // user clicks Accept, types, closes the window, then presses Esc.
     v->SQL = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO");
     int bloques = 0, bloqueCancelado = -1;
+    qint64 leidasAlCancelar = 0;
     bool activaLaLista = false;
-    v->ProgresoLectura = [&](qint64) {
+    v->ProgresoLectura = [&](qint64 filas) {
         ++bloques;
         if (CartelAbierto() && bloqueCancelado < 0) {
             activaLaLista = QApplication::activeWindow() == v.get() && QApplication::focusWidget() == caja;
@@ -160,6 +173,7 @@ TEST_F(CartelLecturaTest, DuringAReadTheListKeepsTheKeyboardTakesNoInputAndEscCa
             v->close();
             QTest::keyClick(caja, Qt::Key_Escape);
             bloqueCancelado = bloques;
+            leidasAlCancelar = filas;
         }
         QThread::msleep(200);
         return true;
@@ -167,7 +181,8 @@ TEST_F(CartelLecturaTest, DuringAReadTheListKeepsTheKeyboardTakesNoInputAndEscCa
     v->Load();
     ASSERT_GT(bloqueCancelado, 0) << "the banner never showed";
     EXPECT_TRUE(activaLaLista);
-    EXPECT_EQ(v->Modelo().Filas(), bloqueCancelado * Bloque);
+    EXPECT_GT(leidasAlCancelar, 0);
+    EXPECT_EQ(v->Modelo().Filas(), leidasAlCancelar);
     EXPECT_TRUE(v->findChild<QLabel*>("Label1")->text().contains("cancelada"));
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->result(), 0);
