@@ -255,10 +255,12 @@ void frmAcceso::llenarlist() {
                 // Lines that do not parse are left out, and said once.
                 if (lista.ilegibles.isEmpty() || ilegiblesInformadas_) return;
                 ilegiblesInformadas_ = true;
+                const bool una = lista.ilegibles.size() == 1;
                 plat::Dialogs().MsgBox(
-                    QStringLiteral("Se omitieron lineas de %1 que no tienen los cinco datos de una conexion "
-                                   "(lineas %2).")
-                        .arg(plat::os::LocalPath(rutaLista_), ListaNumeros(lista.ilegibles)),
+                    QStringLiteral("Se %1 de %2 que no %3 los cinco datos de una conexion (%4 %5).")
+                        .arg(una ? QStringLiteral("omitio una linea") : QStringLiteral("omitieron lineas"),
+                             plat::os::LocalPath(rutaLista_), una ? QStringLiteral("tiene") : QStringLiteral("tienen"),
+                             una ? QStringLiteral("linea") : QStringLiteral("lineas"), ListaNumeros(lista.ilegibles)),
                     plat::mb::Exclamation, QStringLiteral("Atencion"));
             },
             [&] {

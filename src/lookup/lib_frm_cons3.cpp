@@ -180,6 +180,7 @@ QLineEdit* Lib_FrmCons3::CmbSearch(int i) const { return cabecera_->Caja(i); }
 
 void Lib_FrmCons3::Load() {
     relojCarga_.start();
+    label1_->setText(QStringLiteral("CONSULTA"));
     cargada_ = true;
     enCarga_ = true;
     plat::RunSteps(
@@ -294,7 +295,7 @@ void Lib_FrmCons3::Leer(long, long) {
     // the list then stays empty and usable.
     base.LeeFilasSQL(SQL, lector);
     lector.Termina();
-    label1_->setText(lector.Cancelada() ? TituloLecturaCancelada(lector.Leidas()) : QStringLiteral("CONSULTA"));
+    if (lector.Cancelada()) label1_->setText(TituloLecturaCancelada(lector.Leidas()));
 }
 
 void Lib_FrmCons3::AplicaAnchos() {

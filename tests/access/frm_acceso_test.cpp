@@ -105,8 +105,8 @@ TEST_F(FrmAccesoTest, ListaLasClavesYAsignaLaPrimera) {
     ASSERT_EQ(dialogos.prompts().size(), 1u);
     EXPECT_EQ(dialogos.prompts()[0].title, "Atencion");
     EXPECT_EQ(dialogos.prompts()[0].style, plat::mb::Exclamation);
-    EXPECT_TRUE(dialogos.prompts()[0].text.contains("BASES.TXT"));
-    EXPECT_TRUE(dialogos.prompts()[0].text.contains("(lineas 5)"));
+    EXPECT_EQ(dialogos.prompts()[0].text, "Se omitio una linea de " + Bases() +
+                                              " que no tiene los cinco datos de una conexion (linea 5).");
     f.llenarlist();
     EXPECT_EQ(dialogos.prompts().size(), 1u);
     EXPECT_EQ(f.lstBases()->count(), 3);
