@@ -92,7 +92,8 @@ const char* const kHelp =
     "could not be opened; 2 for a wrong call.\n"
     "\n"
     "The settings of the suite's programs apply (environment variables such as\n"
-    "CRP_ODBC_SQLSERVER_DRIVER); they are listed in the README.\n";
+    "CRP_ODBC_SQLSERVER_DRIVER), listed in\n"
+    "the README and the man page.\n";
 
 }  // namespace
 

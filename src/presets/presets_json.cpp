@@ -171,6 +171,7 @@ private:
             const QString codigo = c.toString().trimmed();
             if (!validos.contains(codigo.toUpper())) {
                 Error(L(nombreCampo), QStringLiteral("%1 is not %2").arg(codigo, queEs));
+                desconocidos_.insert(codigo.toUpper());
                 ok = false;
             }
             codigos << codigo;
@@ -246,10 +247,13 @@ private:
         QStringList medios, cptes;
         const QString fallo = DecodificaEn(cadena, estado, &medios, &cptes);
         if (!fallo.isEmpty()) Error(L(campo::kConfiguracion), QStringLiteral("does not decode: ") + fallo);
+        // A code the decoded fields named already is reported once.
         for (const QString& m : medios)
-            Error(L(campo::kConfiguracion), QStringLiteral("payment medium %1 is unknown").arg(m));
+            if (!desconocidos_.contains(m.toUpper()))
+                Error(L(campo::kConfiguracion), QStringLiteral("payment medium %1 is unknown").arg(m));
         for (const QString& c : cptes)
-            Error(L(campo::kConfiguracion), QStringLiteral("voucher type %1 is not in this database (V_TA_CPTE)").arg(c));
+            if (!desconocidos_.contains(c.toUpper()))
+                Error(L(campo::kConfiguracion), QStringLiteral("voucher type %1 is not in this database (V_TA_CPTE)").arg(c));
     }
 
     // Selects the entries whose code part is among `codigos`.
@@ -301,6 +305,7 @@ private:
     QString codigo_;
     QStringList entradasCptes_;
     QSet<QString> codigosCptes_;
+    QSet<QString> desconocidos_;  // unknown codes reported from the decoded fields
     QStringList& errores_;
 };
 

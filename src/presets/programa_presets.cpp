@@ -355,7 +355,8 @@ QString TextoAyuda() {
         "refused (nothing is written then) or the database fails; 2 for a wrong call.\n"
         "\n"
         "The settings of the suite's programs apply (environment variables such as\n"
-        "CRP_ODBC_SQLSERVER_DRIVER); they are listed in the README.\n");
+        "CRP_ODBC_SQLSERVER_DRIVER), listed in\n"
+        "the README and the man page.\n");
 }
 
 int EjecutaPresets(const QStringList& argumentos, QTextStream& salida, QTextStream& errores, QTextStream& entrada) {

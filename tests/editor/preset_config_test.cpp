@@ -104,8 +104,8 @@ TEST(PresetCodec, ReaderLeavesWhatTheStringDoesNotName) {
 TEST(PresetCodec, ReaderNamesTheCodesThatMatchNoEntry) {
     struct Oyente : EstadoPreset {
         QStringList sinEntrada;
-        void CodigoSinEntrada(Lista lista, const QString& codigo) override {
-            sinEntrada << (lista == Lista::MediosPago ? QStringLiteral("medio:") : QStringLiteral("cpte:")) + codigo;
+        void CodigoSinEntrada(Lista lista, const QString& suelto) override {
+            sinEntrada << (lista == Lista::MediosPago ? QStringLiteral("medio:") : QStringLiteral("cpte:")) + suelto;
         }
     } e;
     e.comprobantes.Carga({editor::EntradaComprobante(QStringLiteral("A1"), QStringLiteral("Factura A"))});
