@@ -7,11 +7,14 @@
 // the reading; the rows read stay.
 //
 //     CartelLectura cartel(ventana, otroAviso, relojDeLaCarga);
-//     bool cancelada = false;
-//     LeeFilas(rs, modelo, opciones, cartel.Aviso(), &cancelada);
+//     LectorFilas lector(modelo, opciones, cartel.Aviso(), alColumnas);
+//     db::DB().LeeFilasSQL(sentencia, lector);
 //
-// While the banner is up it is the only window that takes input, so the
-// list cannot be searched, closed or read again in the middle of a read.
+// While the banner is up it is the only window that takes the mouse, and
+// the keyboard stays where it was: Esc pressed in any window of the program
+// cancels the read, every other key and click outside the banner is held
+// back, so the list cannot be searched, closed or read again in the middle
+// of a read.
 
 #include "lookup/lector_filas.h"
 
@@ -30,6 +33,8 @@ namespace lookup {
 
 inline constexpr int EsperaCartelLecturaMs = 500;
 
+class FiltroLectura;
+
 class CartelLectura {
 public:
     // `ventana`: the list window (the banner stays above it while it is
@@ -41,7 +46,7 @@ public:
     CartelLectura(const CartelLectura&) = delete;
     CartelLectura& operator=(const CartelLectura&) = delete;
 
-    // The hook for LeeFilas (refers to this object).
+    // The hook for the row reader (refers to this object).
     AvisoLectura Aviso();
     // Told after a block; false stops the reading.
     bool Avisa(qint64 filasLeidas);
@@ -55,6 +60,7 @@ private:
     QElapsedTimer desde_;
     int esperaMs_;
     std::unique_ptr<banner::Dll_Display> cartel_;
+    std::unique_ptr<FiltroLectura> filtro_;
     bool mostrado_ = false;
     bool cancelada_ = false;
 };

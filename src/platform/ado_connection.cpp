@@ -79,14 +79,24 @@ std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, long*
 
 ExecResult Connection::ExecuteWithParams(const QString& commandText, const QVector<Variant>& params,
                                          long* recordsAffected) {
+    return runStatement(commandText, recordsAffected,
+                        [&] { return backend_->execute(commandText, params, commandTimeout_); });
+}
+
+ExecResult Connection::runStatement(const QString& commandText, long* recordsAffected,
+                                    const std::function<ExecResult()>& call) {
     requireOpen();
     traceStatement(commandText);
     ExecResult result;
-    callBackend([&] { result = backend_->execute(commandText, params, commandTimeout_); });
+    callBackend([&] { result = call(); });
     if (recordsAffected) *recordsAffected = result.recordsAffected;
     if (!result.diagnostics.isEmpty()) errors_.Replace(result.diagnostics);
     if (result.failed) failItems(result.diagnostics);
     return result;
+}
+
+void Connection::ExecuteRows(const QString& commandText, RowSink& sink, long* recordsAffected) {
+    runStatement(commandText, recordsAffected, [&] { return backend_->executeRows(commandText, sink, commandTimeout_); });
 }
 
 long Connection::BeginTrans() {

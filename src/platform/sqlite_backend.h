@@ -37,6 +37,8 @@ public:
     bool isOpen() const override { return db_ != nullptr; }
 
     ExecResult execute(const QString& sql, const QVector<Variant>& params, int timeoutSeconds) override;
+    // Rows go to the sink as SQLite steps through them.
+    ExecResult executeRows(const QString& sql, RowSink& sink, int timeoutSeconds) override;
 
     void beginTrans(int isolationLevel) override;
     void commitTrans() override;
@@ -67,6 +69,9 @@ private:
     struct Batch;
     bool runStatement(const QString& sql, const QString& verb, Batch& batch);
     ResultSet fetch(sqlite3_stmt* stmt, bool& ok);
+    bool stream(sqlite3_stmt* stmt, RowSink& sink);
+
+    RowSink* sink_ = nullptr;  // executeRows: the first result set's rows go here
 
     sqlite3* db_ = nullptr;
     QString path_;          // absolute path of the open file
