@@ -1,7 +1,7 @@
 // Arbitrary text through the embedded database's batch splitting and
 // statement rewriting: both end, and neither fails. The statements of a
-// batch hold its significant text in order, and splitting a statement's
-// own text again gives no more statements than there were ";"s and keywords.
+// batch hold all of its significant text but the ";" that end statements,
+// and a rewritten text goes through the rewriting again.
 #include "platform/sqlserver_dialect.h"
 
 #include <cstdint>
@@ -18,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
 
     const DialectContext contexto{QStringLiteral("GESTION")};
-    qsizetype significativos = 0;
-    for (const Token& t : tokens) significativos += t.significant() && !t.isPunct(';') ? 1 : 0;
+    qsizetype significativos = 0, separadores = 0;
+    for (const Token& t : tokens) {
+        significativos += t.significant() ? 1 : 0;
+        separadores += t.isPunct(';') ? 1 : 0;
+    }
     qsizetype enSentencias = 0;
     for (const QVector<Token>& sentencia : SplitBatch(texto)) {
         for (const Token& t : sentencia) enSentencias += t.significant() ? 1 : 0;
@@ -27,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (r.kind == StatementKind::Query && r.sql.isEmpty()) std::abort();
         (void)Rewrite(r.sql, contexto);  // a rewritten text goes through again without failing
     }
-    if (enSentencias != significativos) std::abort();
+    // Only the ";" that end statements are dropped.
+    if (enSentencias > significativos || enSentencias < significativos - separadores) std::abort();
 
     (void)SplitScriptOnGo(texto);
     (void)ParseDeclaredType(texto);

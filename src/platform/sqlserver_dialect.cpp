@@ -503,8 +503,8 @@ void rewriteFunctions(QVector<Token>& toks) {
     };
     std::vector<QVector<Item>> nodes(1);
     std::vector<Frame> frames{{0, false, 0, -1, {}}};
-    auto emit = [&](const Token& t) { nodes[static_cast<std::size_t>(frames.back().node)].push_back(Item{t, -1}); };
-    auto emitChild = [&](int child) { nodes[static_cast<std::size_t>(frames.back().node)].push_back(Item{Token(), child}); };
+    auto put = [&](const Token& t) { nodes[static_cast<std::size_t>(frames.back().node)].push_back(Item{t, -1}); };
+    auto putChild = [&](int child) { nodes[static_cast<std::size_t>(frames.back().node)].push_back(Item{Token(), child}); };
     // Text of items (tokens only: a type holds no CAST).
     auto itemsText = [&](const QVector<Item>& items, int from, int to) {
         QString text;
@@ -518,7 +518,7 @@ void rewriteFunctions(QVector<Token>& toks) {
         Frame& frame = frames.back();
         if (t.isPunct('(')) {
             ++frame.depth;
-            emit(t);
+            put(t);
             continue;
         }
         if (t.isPunct(')')) {
@@ -529,9 +529,9 @@ void rewriteFunctions(QVector<Token>& toks) {
                 const int as = frame.as;
                 frames.pop_back();
                 if (as < 0) {  // no AS: left as written
-                    for (const Token& o : opening) emit(o);
-                    emitChild(node);
-                    emit(t);
+                    for (const Token& o : opening) put(o);
+                    putChild(node);
+                    put(t);
                     continue;
                 }
                 const QString type = itemsText(items, as + 1, static_cast<int>(items.size())).simplified();
@@ -544,15 +544,15 @@ void rewriteFunctions(QVector<Token>& toks) {
                 for (int k = 0; k < as; ++k) call.push_back(std::move(items[k]));
                 call.push_back(Item{make(Token::Punct, QStringLiteral(")")), -1});
                 items = std::move(call);
-                emitChild(node);
+                putChild(node);
                 continue;
             }
             if (frame.depth > 0) --frame.depth;
-            emit(t);
+            put(t);
             continue;
         }
         if (t.kind != Token::Word) {
-            emit(t);
+            put(t);
             continue;
         }
         const QString w = t.text.toUpper();
@@ -560,15 +560,15 @@ void rewriteFunctions(QVector<Token>& toks) {
         const bool call = open >= 0 && toks[open].isPunct('(');
         if (frame.cast && frame.depth == 0 && w == QLatin1String("AS")) {
             frame.as = static_cast<int>(nodes[static_cast<std::size_t>(frame.node)].size());
-            emit(t);
+            put(t);
         } else if (w == QLatin1String("ISNULL") && call) {
-            emit(make(Token::Word, QStringLiteral("IFNULL")));  // ISNULL is an operator in SQLite
+            put(make(Token::Word, QStringLiteral("IFNULL")));  // ISNULL is an operator in SQLite
         } else if (w == QLatin1String("GETDATE") && call && nextSignificant(toks, open + 1) >= 0 &&
                    toks[nextSignificant(toks, open + 1)].isPunct(')')) {
-            emit(make(Token::Word, QStringLiteral("(datetime('now','localtime'))")));
+            put(make(Token::Word, QStringLiteral("(datetime('now','localtime'))")));
             i = nextSignificant(toks, open + 1);
         } else if (w == QLatin1String("CURRENT_TIMESTAMP") && !call) {
-            emit(make(Token::Word, QStringLiteral("(datetime('now','localtime'))")));
+            put(make(Token::Word, QStringLiteral("(datetime('now','localtime'))")));
         } else if (w == QLatin1String("CONVERT") && call) {
             // CONVERT(type, value [, style]) -> sqlsrv_convert('type', value [, style])
             const int j = nextSignificant(toks, open + 1);
@@ -578,15 +578,15 @@ void rewriteFunctions(QVector<Token>& toks) {
                 if (k >= 0 && toks[k].isPunct('(')) end = matchingParen(toks, k);
             }
             if (j < 0 || toks[j].kind != Token::Word || end < 0) {
-                emit(t);
+                put(t);
                 continue;
             }
-            emit(make(Token::Word, QStringLiteral("sqlsrv_convert")));
+            put(make(Token::Word, QStringLiteral("sqlsrv_convert")));
             for (int k = i + 1; k < j; ++k) {  // blanks and the "("
                 if (toks[k].isPunct('(')) ++frames.back().depth;
-                emit(toks[k]);
+                put(toks[k]);
             }
-            emit(make(Token::String, quoteLiteral(Join(toks.mid(j, end - j + 1)).simplified())));
+            put(make(Token::String, quoteLiteral(Join(toks.mid(j, end - j + 1)).simplified())));
             i = end;
         } else if (w == QLatin1String("CAST") && call) {
             Frame castFrame{static_cast<int>(nodes.size()), true, 0, -1, toks.mid(i, open - i + 1)};
@@ -594,15 +594,15 @@ void rewriteFunctions(QVector<Token>& toks) {
             frames.push_back(std::move(castFrame));
             i = open;
         } else {
-            emit(t);
+            put(t);
         }
     }
     // CASTs without their closing parenthesis stay as written.
     while (frames.size() > 1) {
         const Frame frame = frames.back();
         frames.pop_back();
-        for (const Token& o : frame.opening) emit(o);
-        emitChild(frame.node);
+        for (const Token& o : frame.opening) put(o);
+        putChild(frame.node);
     }
     // Join the nodes, depth first, without recursion.
     QVector<Token> out;
@@ -981,7 +981,7 @@ void rewriteCreateTable(QVector<Token>& toks, QString& table) {
     QVector<Token> body;
     QVector<Token> item;
     int depth = 0;
-    auto emit = [&] {
+    auto put = [&] {
         if (isTableConstraint(item)) body += item;
         else body += rewriteColumn(item).tokens;
         item.clear();
@@ -991,13 +991,13 @@ void rewriteCreateTable(QVector<Token>& toks, QString& table) {
         if (t.isPunct('(')) ++depth;
         if (t.isPunct(')')) --depth;
         if (depth == 0 && t.isPunct(',')) {
-            emit();
+            put();
             body << t;
             continue;
         }
         item << t;
     }
-    emit();
+    put();
     replaceRange(toks, open + 1, close - 1, body);
 }
 
