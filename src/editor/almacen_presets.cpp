@@ -1,0 +1,175 @@
+#include "editor/almacen_presets.h"
+
+#include "db/db_dll.h"
+#include "editor/publica_en_menu.h"
+#include "editor/sentencias_preset.h"
+#include "platform/ado_recordset.h"
+#include "platform/utility_library.h"
+
+#include <QSet>
+
+namespace editor {
+
+using plat::UtilityLibrary;
+
+namespace {
+
+// Without a handler a failure leaves the procedure.
+plat::StepHandler Manejador(const plat::StepHandler& alFallar) {
+    return alFallar ? alFallar : [](const plat::RuntimeError&) { return 0; };
+}
+
+QString Texto(plat::Recordset& rs, const char* campo) {
+    return UtilityLibrary::ValorCampo(rs.Fields(QLatin1String(campo))).text();
+}
+
+// A menu flag as stored: a number other than 0, or "True", is on.
+int Bandera(const QString& valor) {
+    const QString t = valor.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return 1;
+    return plat::Val(t) != 0 ? 1 : 0;
+}
+
+bool SoloDigitos(const QString& texto) {
+    if (texto.isEmpty()) return false;
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<Rechazo> EjecutaSentencia(db::DB_Dll& base, const QString& sentencia) {
+    base.gCnn()->errors().Clear();
+    long afectados = 0;
+    base.EjecutaConsultaSQL(sentencia, afectados);
+    const plat::Errors& errores = base.gCnn()->errors();
+    if (errores.Count() == 0) return std::nullopt;
+    const plat::ErrorItem& primero = errores.Item(0);
+    return Rechazo{sentencia, primero.Description.trimmed(), primero.Number};
+}
+
+AlmacenPresets::AlmacenPresets(db::DB_Dll& base) : base_(base) {}
+
+QString AlmacenPresets::Clave(const QString& codigoTexto) {
+    return UtilityLibrary::NormalizaCodigo(codigoTexto, kAnchoCodigo);
+}
+
+std::optional<FilaPreset> AlmacenPresets::LeePreset(const QString& codigoTexto) {
+    const QString clave = Clave(codigoTexto);
+    auto rs = std::make_shared<plat::Recordset>();
+    if (!base_.ExisteEnTabla(QStringLiteral("TA_CONFIG_RPTS"), clave, QStringLiteral("CODIGO"), rs, plat::Variant(8),
+                             sql::CondicionPreset(clave), true))
+        return std::nullopt;
+    FilaPreset fila;
+    fila.codigo = Texto(*rs, "Codigo");
+    fila.nombre = Texto(*rs, "Nombre");
+    fila.configuracion = Texto(*rs, "Configuracion");
+    fila.alMenu = Bandera(Texto(*rs, "AlMenu"));
+    base_.CierraRecordset(rs);
+    return fila;
+}
+
+bool AlmacenPresets::CargaConfigReporte(const QString& codigoTexto, DestinoPreset& destino,
+                                        const plat::StepHandler& alFallar) {
+    const plat::StepHandler manejador = Manejador(alFallar);
+    std::optional<FilaPreset> fila;
+    bool cargado = false;
+    const bool completo = plat::RunSteps(
+        {
+            [&] {
+                fila = LeePreset(codigoTexto);
+                if (!fila) throw plat::EndProcedure{};  // no such preset: the window keeps its states
+            },
+            [&] { destino.LimpiaListas(); },
+            [&] { destino.FijaCodigo(fila->codigo.trimmed()); },
+            [&] { destino.FijaNombre(fila->nombre.trimmed()); },
+            [&] {
+                if (!DecodificaConfiguracion(fila->configuracion, destino, manejador)) {
+                    fila.reset();
+                    throw plat::EndProcedure{};
+                }
+            },
+            [&] { destino.PrimeraEntradaActual(); },
+            [&] { destino.FijaAlMenu(fila->alMenu); },
+            [&] { cargado = true; },
+        },
+        manejador);
+    return completo && cargado;
+}
+
+QString AlmacenPresets::ProximoCodigo() {
+    std::shared_ptr<plat::Recordset> rs;
+    base_.AbrirRecordset(sql::CodigosPresets(), rs, nullptr, plat::adOpenForwardOnly, plat::adLockReadOnly, -1, true);
+    QSet<qint64> usados;
+    qint64 mayor = 0;
+    if (rs && rs->State() == plat::adStateOpen) {
+        while (!rs->Eof()) {
+            const QString codigo = Texto(*rs, "CODIGO").trimmed();
+            if (SoloDigitos(codigo) && codigo.size() <= 18) {
+                const qint64 n = codigo.toLongLong();
+                usados.insert(n);
+                if (n > mayor) mayor = n;
+            }
+            rs->MoveNext();
+        }
+        base_.CierraRecordset(rs);
+    }
+    qint64 propuesta = mayor + 1;
+    // The code field holds four characters: past 9999 the lowest free number.
+    if (QString::number(propuesta).size() > kAnchoCodigo) {
+        for (qint64 n = 1; n <= 9999; ++n)
+            if (!usados.contains(n)) {
+                propuesta = n;
+                break;
+            }
+    }
+    return QString::number(propuesta);
+}
+
+ResultadoOperacion AlmacenPresets::Graba(const QString& codigoTexto, const QString& nombre,
+                                         const QString& configuracion, int alMenu, const QString& usuario,
+                                         const plat::StepHandler& alFallar) {
+    ResultadoOperacion resultado;
+    QString clave;
+    bool existe = false;
+    QString sentencia;
+    const bool completo = plat::RunSteps(
+        {
+            [&] { clave = Clave(codigoTexto); },
+            [&] {
+                existe = base_.ExisteEnTabla(QStringLiteral("TA_CONFIG_RPTS"), clave, QStringLiteral("CODIGO"), nullptr,
+                                             plat::Variant(8), sql::CondicionPreset(clave), true);
+            },
+            [&] {
+                sentencia = existe ? sql::ActualizaPreset(clave, nombre, configuracion, alMenu)
+                                   : sql::InsertaPreset(clave, nombre, configuracion, alMenu);
+            },
+            [&] {
+                resultado.rechazo = EjecutaSentencia(base_, sentencia);
+                if (resultado.rechazo) throw plat::EndProcedure{};
+            },
+            [&] { resultado = PublicadorMenu(base_).Publica(alMenu == 1, nombre, codigoTexto, usuario, alFallar); },
+        },
+        Manejador(alFallar));
+    if (!completo) resultado.abandonada = true;
+    return resultado;
+}
+
+ResultadoOperacion AlmacenPresets::Borra(const QString& codigoTexto, const QString& nombre, const QString& usuario,
+                                         const plat::StepHandler& alFallar) {
+    ResultadoOperacion resultado;
+    const bool completo = plat::RunSteps(
+        {
+            [&] {
+                resultado.rechazo = EjecutaSentencia(base_, sql::BorraPreset(Clave(codigoTexto)));
+                if (resultado.rechazo) throw plat::EndProcedure{};
+            },
+            [&] { resultado = PublicadorMenu(base_).Publica(false, nombre, codigoTexto, usuario, alFallar); },
+        },
+        Manejador(alFallar));
+    if (!completo) resultado.abandonada = true;
+    return resultado;
+}
+
+}  // namespace editor

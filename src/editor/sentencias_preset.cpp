@@ -1,0 +1,93 @@
+#include "editor/sentencias_preset.h"
+
+#include "global/sql_texto.h"
+
+namespace editor::sql {
+
+using global::Comillas;
+
+namespace {
+const QString kInsertaMenu = QStringLiteral("INSERT INTO TA_MENU (MENU,TITULO,CLAVE,NOMBRE,IMAGEN,PROCESO,HABILITADO) ");
+}  // namespace
+
+QString CondicionPreset(const QString& clave) {
+    return QStringLiteral(" CODIGO = '") + Comillas(clave) + QStringLiteral("' AND PROYECTO = 'RP_CAJA'");
+}
+
+QString InsertaPreset(const QString& clave, const QString& nombre, const QString& configuracion, int alMenu) {
+    return QStringLiteral("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) VALUES('") +
+           Comillas(clave) + QStringLiteral("','") + Comillas(nombre) + QStringLiteral("','RP_CAJA','") +
+           Comillas(configuracion) + QStringLiteral("',") + QString::number(alMenu) + QStringLiteral(")");
+}
+
+QString ActualizaPreset(const QString& clave, const QString& nombre, const QString& configuracion, int alMenu) {
+    return QStringLiteral("UPDATE TA_CONFIG_RPTS SET NOMBRE = '") + Comillas(nombre) +
+           QStringLiteral("', CONFIGURACION = '") + Comillas(configuracion) + QStringLiteral("', ALMENU = ") +
+           QString::number(alMenu) + QStringLiteral(" WHERE CODIGO = '") + Comillas(clave) +
+           QStringLiteral("' AND PROYECTO = 'RP_CAJA'");
+}
+
+QString BorraPreset(const QString& clave) {
+    return QStringLiteral("DELETE TA_CONFIG_RPTS WHERE CODIGO = '") + Comillas(clave) +
+           QStringLiteral("' AND PROYECTO = 'RP_CAJA'");
+}
+
+QString CodigosPresets() {
+    return QStringLiteral("SELECT CODIGO FROM TA_CONFIG_RPTS with(nolock) WHERE PROYECTO = 'RP_CAJA'");
+}
+
+QString EntradasMenu() {
+    return QStringLiteral("SELECT * FROM TA_MENU WHERE TITULO =  'D7530'  ORDER BY CLAVE");
+}
+
+QString EntradaMenuPorNombre(const QString& nombre) {
+    return QStringLiteral("SELECT * FROM TA_MENU WHERE TITULO = 'D7530' AND NOMBRE = '") + Comillas(nombre) +
+           QStringLiteral("'");
+}
+
+QString InsertaGrupoMenu() {
+    return kInsertaMenu + QStringLiteral(" VALUES(") + QStringLiteral("'OMBU',") + QStringLiteral("'D75',") +
+           QStringLiteral("'D7530' ,") + QStringLiteral("'Reporte de Caja',") + QStringLiteral("'MovCajaYBanco',") +
+           QStringLiteral("'',") + QStringLiteral("1)");
+}
+
+QString ClaveEntrada(qint64 numero) {
+    return QStringLiteral("D7530") + QStringLiteral("%1").arg(numero, 2, 10, QLatin1Char('0'));
+}
+
+QString InsertaEntradaMenu(const QString& clave, const QString& nombre, const QString& codigoTexto) {
+    return kInsertaMenu + QStringLiteral(" VALUES(") + QStringLiteral("'OMBU',") + QStringLiteral("'D7530',") +
+           QStringLiteral("'") + Comillas(clave) + QStringLiteral("',") + QStringLiteral("'") + Comillas(nombre) +
+           QStringLiteral("',") + QStringLiteral("'MovCajaYBanco',") +
+           QStringLiteral("'shell:ZA_RURAV @PARAMETROADICIONAL= CFG_") + Comillas(codigoTexto) + QStringLiteral("',") +
+           QStringLiteral("1)");
+}
+
+QString CondicionTarea(const QString& usuario, const QString& tarea) {
+    return QStringLiteral("USUARIO = '") + Comillas(usuario) + QStringLiteral("' AND SISTEMA = 'ZI000RE' AND TAREA = '") +
+           Comillas(tarea) + QStringLiteral("'");
+}
+
+QString InsertaTarea(const QString& usuario, const QString& tarea) {
+    return QStringLiteral("INSERT INTO TA_TAREAS (USUARIO,SISTEMA,TAREA) VALUES ('") + Comillas(usuario) +
+           QStringLiteral("','ZI000RE','") + Comillas(tarea) + QStringLiteral("')");
+}
+
+QString CondicionEntradaPorNombre(const QString& nombre) {
+    return QStringLiteral("TITULO = 'D7530' AND NOMBRE = '") + Comillas(nombre) + QStringLiteral("'");
+}
+
+QString BorraEntradaMenu(const QString& nombre) {
+    return QStringLiteral("DELETE TA_MENU WHERE TITULO = 'D7530' AND NOMBRE = '") + Comillas(nombre) +
+           QStringLiteral("'");
+}
+
+QString BorraTareas(const QString& tarea) {
+    return QStringLiteral("DELETE TA_TAREAS WHERE TAREA = '") + Comillas(tarea) + QStringLiteral("'");
+}
+
+QString EntradasRestantes() { return QStringLiteral("SELECT * FROM TA_MENU WHERE TITULO = 'D7530'"); }
+
+QString BorraGrupoMenu() { return QStringLiteral("DELETE TA_MENU WHERE CLAVE = 'D7530'"); }
+
+}  // namespace editor::sql

@@ -1,0 +1,35 @@
+#pragma once
+// The statement texts of the preset editor: the preset row and the menu
+// rows. Every value placed between apostrophes has its apostrophes doubled,
+// so a name such as O'Brien is stored as typed and cannot change the statement.
+
+#include <QString>
+
+namespace editor::sql {
+
+// Condition identifying a preset by its key: " CODIGO = 'key' AND PROYECTO = 'RP_CAJA'".
+QString CondicionPreset(const QString& clave);
+QString InsertaPreset(const QString& clave, const QString& nombre, const QString& configuracion, int alMenu);
+QString ActualizaPreset(const QString& clave, const QString& nombre, const QString& configuracion, int alMenu);
+QString BorraPreset(const QString& clave);
+// Every code of this editor's presets (the proposal of the next code reads them).
+QString CodigosPresets();
+
+// Menu publication.
+inline constexpr const char* kGrupoMenu = "D7530";
+inline constexpr const char* kSistema = "ZI000RE";
+QString EntradasMenu();                   // entries of the group, by key
+QString EntradaMenuPorNombre(const QString& nombre);
+QString InsertaGrupoMenu();
+QString InsertaEntradaMenu(const QString& clave, const QString& nombre, const QString& codigoTexto);
+// The key of entry `numero`: "D7530" and the number with at least two digits.
+QString ClaveEntrada(qint64 numero);
+QString CondicionTarea(const QString& usuario, const QString& tarea);
+QString InsertaTarea(const QString& usuario, const QString& tarea);
+QString CondicionEntradaPorNombre(const QString& nombre);
+QString BorraEntradaMenu(const QString& nombre);
+QString BorraTareas(const QString& tarea);
+QString EntradasRestantes();
+QString BorraGrupoMenu();
+
+}  // namespace editor::sql

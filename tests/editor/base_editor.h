@@ -1,0 +1,97 @@
+#pragma once
+// Fixture of the editor's database tests: a fresh embedded suite database
+// opened on the shared database-layer instance, scripted dialogs, and a
+// second connection to look at what was written.
+
+#include "db/db_dll.h"
+#include "global/global_values.h"
+#include "platform/ado_connection.h"
+#include "platform/ado_recordset.h"
+#include "platform/scripted_dialogs.h"
+#include "support/layer_reset.h"
+#include "support/scoped_env.h"
+#include "support/suite_database.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace editortest {
+
+class BaseEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(carpeta.isValid());
+        ruta = testsupport::CreateSuiteDatabase(carpeta.path());
+        testsupport::ReiniciaCapa(db::DB());
+        testsupport::ReiniciaCapa(global::gDBEstadisticas());
+        db::DB().gLogErr = carpeta.filePath(QStringLiteral("db.log"));
+        global::gUsuarioLogeado = QStringLiteral("ana");
+        vista = testsupport::OpenSuiteConnection(ruta);
+        Conecta();
+    }
+    void TearDown() override {
+        testsupport::ReiniciaCapa(db::DB());
+        testsupport::ReiniciaCapa(global::gDBEstadisticas());
+    }
+
+    void Conecta(const QString& login = QStringLiteral("ana")) {
+        db::DB_Dll& base = db::DB();
+        base.gServidor = QStringLiteral("SQLITE");
+        base.gDBName = ruta;
+        base.gUsuario = login;
+        base.OpenServerADODB(false, 3, QString(), false, false);
+        ASSERT_TRUE(base.gOpenFlag);
+    }
+
+    void Ejecuta(const QString& sql) { vista->Execute(sql); }
+    // Straight to SQLite, past the SQL Server dialect (triggers that make the database refuse a statement).
+    void EjecutaSqlite(const QString& sql) {
+        sqlite3* cn = nullptr;
+        ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &cn), SQLITE_OK);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(cn, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        const std::string mensaje = error ? error : "";
+        sqlite3_free(error);
+        sqlite3_close(cn);
+        ASSERT_EQ(rc, SQLITE_OK) << mensaje;
+    }
+
+    // Every row of a query, each row's values joined by "|" (Null as "<NULL>").
+    QStringList Filas(const QString& sql) {
+        QStringList filas;
+        auto rs = vista->Execute(sql);
+        if (!rs || rs->State() == 0) return filas;
+        while (!rs->Eof()) {
+            QStringList fila;
+            for (int i = 0; i < rs->FieldCount(); ++i) {
+                const plat::Variant v = rs->Fields(i).Value();
+                fila << (v.isNull() ? QStringLiteral("<NULL>") : v.text());
+            }
+            filas << fila.join(QLatin1Char('|'));
+            rs->MoveNext();
+        }
+        return filas;
+    }
+    QStringList Menu() { return Filas(QStringLiteral("SELECT CLAVE, TITULO, NOMBRE, PROCESO FROM TA_MENU ORDER BY CLAVE")); }
+    QStringList Tareas() {
+        return Filas(QStringLiteral("SELECT USUARIO, SISTEMA, TAREA FROM TA_TAREAS ORDER BY USUARIO, TAREA"));
+    }
+    void InsertaPreset(const QString& codigo, const QString& nombre, const QString& config, int alMenu = 0,
+                       const QString& proyecto = QStringLiteral("RP_CAJA")) {
+        Ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) "
+                               "VALUES ('%1', '%2', '%3', '%4', %5)")
+                    .arg(codigo, nombre, proyecto, config)
+                    .arg(alMenu));
+    }
+
+    QTemporaryDir carpeta;
+    ScopedEnv temp{"TEMP", carpeta.path().toLocal8Bit()};
+    QString ruta;
+    std::shared_ptr<plat::Connection> vista;
+    plat::ScriptedDialogs dialogos;
+};
+
+}  // namespace editortest

@@ -1,0 +1,122 @@
+// Menu publication: the rows of TA_MENU and TA_TAREAS.
+
+#include "editor/publica_en_menu.h"
+
+#include "base_editor.h"
+
+namespace {
+
+using editor::PublicadorMenu;
+using editortest::BaseEditorTest;
+
+class PublicaEnMenuTest : public BaseEditorTest {
+protected:
+    void Ancla(const QString& nombre, const QString& codigo, const QString& usuario = QStringLiteral("ana")) {
+        ASSERT_TRUE(PublicadorMenu(db::DB()).Publica(true, nombre, codigo, usuario).ok());
+    }
+    void Desancla(const QString& nombre) {
+        ASSERT_TRUE(PublicadorMenu(db::DB()).Publica(false, nombre, QString(), QStringLiteral("ana")).ok());
+    }
+    QStringList Claves() { return Filas(QStringLiteral("SELECT CLAVE FROM TA_MENU WHERE TITULO = 'D7530' ORDER BY CLAVE")); }
+};
+
+TEST_F(PublicaEnMenuTest, FirstPinCreatesGroupEntryAndRightsInOrder) {
+    std::vector<QString> sentencias;
+    db::DB().gCnn()->setStatementSink([&](const QString& s) {
+        if (s.startsWith(QLatin1String("INSERT"))) sentencias.push_back(s);
+    });
+    Ancla(QStringLiteral("Cierre"), QStringLiteral("7"));
+    db::DB().gCnn()->setStatementSink(nullptr);
+    EXPECT_EQ(Menu(), (QStringList{QStringLiteral("D7530|D75|Reporte de Caja|"),
+                                   QStringLiteral("D753001|D7530|Cierre|shell:ZA_RURAV @PARAMETROADICIONAL= CFG_7")}));
+    EXPECT_EQ(Tareas(), (QStringList{QStringLiteral("ana|ZI000RE|D7530"), QStringLiteral("ana|ZI000RE|D753001")}));
+    ASSERT_EQ(sentencias.size(), 4u);
+    EXPECT_EQ(sentencias[0],
+              QStringLiteral("INSERT INTO TA_MENU (MENU,TITULO,CLAVE,NOMBRE,IMAGEN,PROCESO,HABILITADO)  "
+                             "VALUES('OMBU','D75','D7530' ,'Reporte de Caja','MovCajaYBanco','',1)"));
+    EXPECT_EQ(sentencias[1], QStringLiteral("INSERT INTO TA_TAREAS (USUARIO,SISTEMA,TAREA) VALUES ('ana','ZI000RE','D7530')"));
+    EXPECT_EQ(sentencias[2],
+              QStringLiteral("INSERT INTO TA_MENU (MENU,TITULO,CLAVE,NOMBRE,IMAGEN,PROCESO,HABILITADO)  "
+                             "VALUES('OMBU','D7530','D753001','Cierre','MovCajaYBanco',"
+                             "'shell:ZA_RURAV @PARAMETROADICIONAL= CFG_7',1)"));
+    EXPECT_EQ(sentencias[3], QStringLiteral("INSERT INTO TA_TAREAS (USUARIO,SISTEMA,TAREA) VALUES ('ana','ZI000RE','D753001')"));
+}
+
+TEST_F(PublicaEnMenuTest, SecondPinByAnotherUserGetsTheNextNumberAndOnlyItsRight) {
+    Ancla(QStringLiteral("Cierre"), QStringLiteral("7"));
+    Ancla(QStringLiteral("Semanal"), QStringLiteral("8"), QStringLiteral("beto"));
+    EXPECT_EQ(Claves(), (QStringList{QStringLiteral("D753001"), QStringLiteral("D753002")}));
+    EXPECT_EQ(Tareas(), (QStringList{QStringLiteral("ana|ZI000RE|D7530"), QStringLiteral("ana|ZI000RE|D753001"),
+                                     QStringLiteral("beto|ZI000RE|D753002")}));
+}
+
+TEST_F(PublicaEnMenuTest, SameNameTwiceGetsOneEntry) {
+    Ancla(QStringLiteral("Cierre"), QStringLiteral("7"));
+    Ancla(QStringLiteral("Cierre"), QStringLiteral("9"));
+    EXPECT_EQ(Claves(), QStringList{QStringLiteral("D753001")});
+    EXPECT_EQ(Tareas().size(), 2);
+}
+
+TEST_F(PublicaEnMenuTest, UnpinningTheLastEntryRemovesGroupAndEveryGroupRight) {
+    Ancla(QStringLiteral("Cierre"), QStringLiteral("7"));
+    Ejecuta(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('beto', 'OTRO', 'D7530')"));
+    Ejecuta(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('beto', 'ZI000RE', 'D75')"));
+    Desancla(QStringLiteral("Cierre"));
+    EXPECT_TRUE(Menu().isEmpty());
+    EXPECT_EQ(Tareas(), QStringList{QStringLiteral("beto|ZI000RE|D75")});
+}
+
+TEST_F(PublicaEnMenuTest, UnpinningAPresetNeverPinnedChangesNothing) {
+    Ancla(QStringLiteral("Cierre"), QStringLiteral("7"));
+    const QStringList menu = Menu();
+    const QStringList tareas = Tareas();
+    Desancla(QStringLiteral("Nunca anclado"));
+    EXPECT_EQ(Menu(), menu);
+    EXPECT_EQ(Tareas(), tareas);
+}
+
+// Entry numbers: removing an entry in the middle does not free its number;
+// removing the last one does.
+struct CasoNumeros {
+    const char* nombre;
+    const char* quitar;
+    const char* esperada;
+};
+
+class NumerosEntradaTest : public PublicaEnMenuTest, public ::testing::WithParamInterface<CasoNumeros> {};
+
+TEST_P(NumerosEntradaTest, NextEntryNumber) {
+    Ancla(QStringLiteral("Uno"), QStringLiteral("1"));
+    Ancla(QStringLiteral("Dos"), QStringLiteral("2"));
+    Ancla(QStringLiteral("Tres"), QStringLiteral("3"));
+    Desancla(QString::fromLatin1(GetParam().quitar));
+    Ancla(QStringLiteral("Cuatro"), QStringLiteral("4"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CLAVE FROM TA_MENU WHERE NOMBRE = 'Cuatro'")),
+              QStringList{QString::fromLatin1(GetParam().esperada)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NumerosEntradaTest,
+                         ::testing::Values(CasoNumeros{"MiddleRemoved", "Dos", "D753004"},
+                                           CasoNumeros{"LastRemoved", "Tres", "D753003"}),
+                         [](const ::testing::TestParamInfo<CasoNumeros>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(PublicaEnMenuTest, NumbersCountPastNinetyNine) {
+    Ancla(QStringLiteral("Primero"), QStringLiteral("1"));
+    Ejecuta(QStringLiteral("INSERT INTO TA_MENU (MENU, TITULO, CLAVE, NOMBRE) VALUES ('OMBU', 'D7530', 'D753099', 'n99')"));
+    Ancla(QStringLiteral("Cien"), QStringLiteral("2"));
+    Ancla(QStringLiteral("Ciento uno"), QStringLiteral("3"));
+    EXPECT_EQ(Claves(), (QStringList{QStringLiteral("D753001"), QStringLiteral("D7530100"), QStringLiteral("D7530101"),
+                                     QStringLiteral("D753099")}));
+}
+
+TEST_F(PublicaEnMenuTest, RejectedEntryStopsThePublicationWithTheDatabaseMessage) {
+    EjecutaSqlite(QStringLiteral("CREATE TRIGGER NO_ENTRADAS BEFORE INSERT ON TA_MENU WHEN NEW.TITULO = 'D7530' "
+                           "BEGIN SELECT RAISE(ABORT, 'menu bloqueado'); END"));
+    const auto r = PublicadorMenu(db::DB()).Publica(true, QStringLiteral("Cierre"), QStringLiteral("7"), QStringLiteral("ana"));
+    ASSERT_TRUE(r.rechazo.has_value());
+    EXPECT_TRUE(r.rechazo->mensaje.contains(QStringLiteral("menu bloqueado"))) << r.rechazo->mensaje.toStdString();
+    // The group and its right were written before; no right for an entry that does not exist.
+    EXPECT_EQ(Tareas(), QStringList{QStringLiteral("ana|ZI000RE|D7530")});
+}
+
+}  // namespace
