@@ -71,18 +71,27 @@ void Connection::Close() {
 }
 
 std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, long* recordsAffected, int) {
-    ExecResult result = ExecuteWithParams(commandText, {}, recordsAffected);
+    ExecResult result = run(commandText, {}, recordsAffected, true);
     auto rs = std::make_shared<Recordset>();
-    rs->attach(shared_from_this(), commandText, std::move(result.results), adOpenForwardOnly, adLockReadOnly);
+    rs->attach(shared_from_this(), commandText, std::move(result.results), std::move(result.rest), adOpenForwardOnly,
+               adLockReadOnly);
     return rs;
 }
 
 ExecResult Connection::ExecuteWithParams(const QString& commandText, const QVector<Variant>& params,
                                          long* recordsAffected) {
+    return run(commandText, params, recordsAffected, false);
+}
+
+ExecResult Connection::run(const QString& commandText, const QVector<Variant>& params, long* recordsAffected,
+                           bool stream) {
     requireOpen();
     traceStatement(commandText);
     ExecResult result;
-    callBackend([&] { result = backend_->execute(commandText, params, commandTimeout_); });
+    callBackend([&] {
+        result = stream ? backend_->executeStreaming(commandText, commandTimeout_)
+                        : backend_->execute(commandText, params, commandTimeout_);
+    });
     if (recordsAffected) *recordsAffected = result.recordsAffected;
     if (!result.diagnostics.isEmpty()) errors_.Replace(result.diagnostics);
     if (result.failed) failItems(result.diagnostics);
@@ -117,7 +126,7 @@ std::shared_ptr<Recordset> Connection::OpenSchema(int queryType, const QVector<V
     std::vector<ResultSet> results;
     results.push_back(std::move(set));
     auto rs = std::make_shared<Recordset>();
-    rs->attach(shared_from_this(), QString(), std::move(results), adOpenStatic, adLockReadOnly);
+    rs->attach(shared_from_this(), QString(), std::move(results), nullptr, adOpenStatic, adLockReadOnly);
     return rs;
 }
 

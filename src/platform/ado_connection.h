@@ -71,6 +71,10 @@ public:
     void setStatementSink(std::function<void(const QString&)> sink) { sink_ = std::move(sink); }
 
 private:
+    friend class Recordset;
+    // Every statement's path; `stream` leaves the rows of the last result
+    // with the engine (see Recordset).
+    ExecResult run(const QString& commandText, const QVector<Variant>& params, long* recordsAffected, bool stream);
     void traceStatement(const QString& text) const;
     void requireOpen() const;
     [[noreturn]] void fail(const ProviderError& e);

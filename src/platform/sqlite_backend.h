@@ -37,6 +37,7 @@ public:
     bool isOpen() const override { return db_ != nullptr; }
 
     ExecResult execute(const QString& sql, const QVector<Variant>& params, int timeoutSeconds) override;
+    ExecResult executeStreaming(const QString& sql, int timeoutSeconds) override;
 
     void beginTrans(int isolationLevel) override;
     void commitTrans() override;
@@ -65,8 +66,10 @@ private:
     void refreshDateTriggers(const QString& table);
 
     struct Batch;
-    bool runStatement(const QString& sql, const QString& verb, Batch& batch);
+    ExecResult run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool stream);
+    bool runStatement(const QString& sql, const QString& verb, Batch& batch, bool streamHere);
     ResultSet fetch(sqlite3_stmt* stmt, bool& ok);
+    bool stream(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok);
 
     sqlite3* db_ = nullptr;
     QString path_;          // absolute path of the open file
