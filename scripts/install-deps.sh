@@ -14,6 +14,7 @@ PACKAGES=(
   libbenchmark-dev
   libinih-dev
   clang
+  xvfb xauth
 )
 
 missing=()

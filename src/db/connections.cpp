@@ -130,7 +130,11 @@ bool DB_Dll::PedirParametros() {
     gServidor = servidor;
     gUsuario = usuario;
     gUserPassWord = password;
-    if (plataforma > 0) {
+    if (plataforma == PlataformaEmbebida) {
+        // The embedded database is named by its server name.
+        gProveedor = QStringLiteral("SQLite");
+        gServidor = QStringLiteral("SQLITE");
+    } else if (plataforma > 0) {
         gProveedor = pORAOLEDB();
         if (!gServidor.contains(QLatin1Char('#'))) gServidor = QStringLiteral("#") + gServidor;
     } else {

@@ -29,12 +29,14 @@ namespace db {
 // Platform entries of the access dialog's platform list.
 inline constexpr int PlataformaSQLServer = 0;
 inline constexpr int PlataformaOracle = 1;
+inline constexpr int PlataformaEmbebida = 2;
 
 // Asks the user for the connection parameters. The access dialog implements
 // it; tests give a scripted implementation. The values come in prefilled and
 // go back as the user confirmed them; `plataforma` is the selected index of
-// the platform list (0 "SQL Server", above 0 "ORACLE"). Returns true when the
-// user accepted, false when the dialog closed without accepting.
+// the platform list (0 "SQL Server", 1 "ORACLE", 2 the embedded database).
+// Returns true when the user accepted, false when the dialog closed without
+// accepting.
 class ParametrosConexion {
 public:
     virtual ~ParametrosConexion() = default;

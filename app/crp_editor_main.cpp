@@ -1,0 +1,107 @@
+// crp-editor: the cash-report preset editor.
+//
+//   crp-editor "@Server=...;@DbName=...;@Usuario=...;@Password=...;@UsuarioLogeado=...;"
+//       opens the editor; the command line is the suite's parameter string.
+//       Without server or login the access dialog asks for them.
+//   crp-editor --create-demo FILE
+//       creates the demo database FILE on the embedded engine (and its
+//       statistics file next to it) and prints the parameter string that
+//       opens it as the administrator.
+//
+// Environment: CRP_EDITOR_SCREENSHOT=FILE saves a PNG picture of the window
+// once it is idle, prints the file's path and ends the program (status 0);
+// CRP_EDITOR_QUIT_WHEN_IDLE=1 ends it once the window is idle (start-up timing).
+
+#include "access/instala_dialogo_acceso.h"
+#include "editor/base_demo.h"
+#include "editor/rp_cfg_cajas.h"
+#include "lookup/lib_cls_cons3.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+void Escribe(FILE* destino, const QString& texto) {
+    const QByteArray utf8 = texto.toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), destino);
+    std::fputc('\n', destino);
+}
+
+const char* const kUso =
+    "usage: crp-editor [PARAMETER_STRING]\n"
+    "       crp-editor --create-demo FILE\n"
+    "Opens the cash-report preset editor. PARAMETER_STRING is the suite's start-up string,\n"
+    "for example \"@Server=SQLITE;@DbName=/path/demo.db;@Usuario=admin;@UsuarioLogeado=admin;\".\n"
+    "--create-demo FILE creates a demo database and prints the string that opens it.";
+
+// The modes without a window need no display.
+int SinVentana(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList argumentos = QCoreApplication::arguments();
+    if (argumentos[1] == QLatin1String("--help") || argumentos[1] == QLatin1String("-h")) {
+        Escribe(stdout, QString::fromLatin1(kUso));
+        return 0;
+    }
+    {
+        if (argumentos.size() != 3) {
+            Escribe(stderr, QString::fromLatin1(kUso));
+            return 2;
+        }
+        try {
+            editor::CreaBaseDemo(argumentos[2]);
+        } catch (const std::exception& e) {
+            Escribe(stderr, QStringLiteral("crp-editor: ") + QString::fromUtf8(e.what()));
+            return 1;
+        }
+        Escribe(stdout, editor::ParametrosDemo(argumentos[2]));
+        return 0;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2) {
+        const QByteArray primero(argv[1]);
+        if (primero == "--help" || primero == "-h" || primero == "--create-demo") return SinVentana(argc, argv);
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("crp-editor"));
+    // A start without server or login asks through the access dialog; the
+    // lookup engine takes the connection and writes its catalogue when missing.
+    acceso::InstalaDialogoAcceso();
+    lookup::InstalaMotorConsultas();
+
+    editor::RP_CFG_CAJAS ventana;
+    ventana.Form_Load();
+    ventana.show();
+    ventana.activateWindow();
+
+    const QString captura = qEnvironmentVariable("CRP_EDITOR_SCREENSHOT");
+    const bool salirAlQuedarLibre = qEnvironmentVariable("CRP_EDITOR_QUIT_WHEN_IDLE") == QLatin1String("1");
+    if (!captura.isEmpty() || salirAlQuedarLibre) {
+        // A zero timer fires once the events of the start have been handled.
+        QTimer::singleShot(0, &ventana, [&] {
+            int estado = 0;
+            if (!captura.isEmpty()) {
+                QApplication::processEvents();
+                const QString ruta = QFileInfo(captura).absoluteFilePath();
+                QDir().mkpath(QFileInfo(ruta).absolutePath());
+                if (ventana.grab().save(ruta, "PNG")) {
+                    Escribe(stdout, ruta);
+                } else {
+                    Escribe(stderr, QStringLiteral("crp-editor: cannot write ") + ruta);
+                    estado = 1;
+                }
+            }
+            QApplication::exit(estado);
+        });
+    }
+    return QApplication::exec();
+}

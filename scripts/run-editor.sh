@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the preset editor, creates the demo database when it is missing and
+# opens the editor on it, logged in as the administrator.
+# Without a display it runs under a virtual one (Xvfb), saves a picture of
+# the window, prints the picture's path and exits with status 0.
+#
+#   bash scripts/run-editor.sh            # demo database build/demo/demo.db
+#   CRP_DEMO_DB=/path/demo.db bash scripts/run-editor.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+if [[ ! -f build/build.ninja ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build -j2 --target crp-editor >/dev/null
+
+demo="${CRP_DEMO_DB:-build/demo/demo.db}"
+if [[ ! -f "$demo" ]]; then
+  build/app/crp-editor --create-demo "$demo" >/dev/null
+  echo "Demo database created: $demo" >&2
+fi
+parametros="@Server=SQLITE;@DbName=$(realpath "$demo");@Usuario=admin;@Password=;@UsuarioLogeado=admin;@Caja=1;"
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  exec build/app/crp-editor "$parametros"
+fi
+
+captura="$(realpath -m build/demo/editor.png)"
+CRP_EDITOR_SCREENSHOT="$captura" xvfb-run -a -s "-screen 0 1280x1024x24" \
+  build/app/crp-editor "$parametros" 2> >(grep -v -e XDG_RUNTIME_DIR -e '^$' >&2)

@@ -1,0 +1,42 @@
+#include "access/acceso_directo.h"
+
+#include "platform/os_services.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace acceso {
+
+namespace {
+
+// GNOME launches desktop entries from the desktop only when they are marked
+// trusted; elsewhere the mark is ignored. Without gio (or without a session
+// to store the mark) the entry still works as an executable desktop file.
+void MarcaConfiable(const QString& ruta) {
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty()) return;
+    QProcess proceso;
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    proceso.start(gio, {QStringLiteral("set"), ruta, QStringLiteral("metadata::trusted"), QStringLiteral("true")});
+    if (!proceso.waitForFinished(5000)) proceso.kill();
+    proceso.waitForFinished(1000);
+}
+
+}  // namespace
+
+QString CreaAccesoDirecto(QString* error) {
+    const QString programa = QCoreApplication::applicationFilePath();
+    const QString ruta = plat::os::CreateDesktopShortcut(kNombreAccesoDirecto, programa, {}, programa);
+    if (ruta.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No se pudo escribir el acceso directo en la carpeta ") +
+                     plat::os::DesktopFolder();
+        return QString();
+    }
+    MarcaConfiable(ruta);
+    return ruta;
+}
+
+}  // namespace acceso

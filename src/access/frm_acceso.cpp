@@ -1,0 +1,451 @@
+#include "access/frm_acceso.h"
+
+#include "access/acceso_directo.h"
+#include "access/ejecuta_comando.h"
+#include "access/lista_bases.h"
+#include "access/registro_conexion.h"
+#include "global/aviso_operador.h"
+#include "global/inicia_sistema.h"
+#include "platform/dialog_service.h"
+#include "platform/os_services.h"
+#include "platform/step_runner.h"
+#include "platform/utility_library.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace acceso {
+
+namespace {
+
+const QString kServidorEmbebido = QStringLiteral("SQLITE");
+const QString kPuertoPredeterminado = QStringLiteral("1433");
+const QString kTipDbName = QStringLiteral("ingrese el nombre de la base de datos");
+const QString kTipArchivo = QStringLiteral("ingrese la ruta del archivo de la base de datos");
+
+// The list file could not be read: a run-time error for the operator dialog.
+[[noreturn]] void FalloLectura(const QString& ruta, const QString& motivo) {
+    throw plat::RuntimeError(75, QStringLiteral("Path/File access error: ") + plat::os::LocalPath(ruta) +
+                                     (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QLatin1Char(')')));
+}
+
+QString ListaNumeros(const QVector<int>& numeros) {
+    QStringList textos;
+    for (const int n : numeros) textos << QString::number(n);
+    return textos.join(QStringLiteral(", "));
+}
+
+QLineEdit* NuevaCaja(QWidget* padre, const char* nombre, const QString& tip) {
+    auto* caja = new QLineEdit(padre);
+    caja->setObjectName(QString::fromLatin1(nombre));
+    caja->setToolTip(tip);
+    return caja;
+}
+
+QPushButton* NuevoBoton(QWidget* padre, const char* nombre, const QString& texto, const QString& tip,
+                        const QKeySequence& atajo = QKeySequence()) {
+    auto* boton = new QPushButton(texto, padre);
+    boton->setObjectName(QString::fromLatin1(nombre));
+    boton->setAutoDefault(false);
+    if (!atajo.isEmpty()) {
+        boton->setShortcut(atajo);
+        boton->setToolTip(tip + QStringLiteral(" (") + atajo.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    } else {
+        boton->setToolTip(tip);
+    }
+    return boton;
+}
+
+}  // namespace
+
+QString HintDe(const QString& nombreCaja) {
+    if (nombreCaja == QLatin1String("TxtUserId")) return QStringLiteral("Ingrese el usuario");
+    if (nombreCaja == QLatin1String("TxtDbName")) return QStringLiteral("ingrese el nombre de la base de datos");
+    if (nombreCaja == QLatin1String("TxtServidor")) return QStringLiteral("ingrese el nombre del servidor e instancia");
+    return QString();
+}
+
+frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent) {
+    ConstruyeVentana();
+    // Load: centred on the screen, the list filled, the hints shown.
+    adjustSize();
+    plat::UtilityLibrary::PreparaFormulario(this, true);
+    llenarlist();
+    MensajeInicial(txtUserId_);
+    MensajeInicial(txtUserPassword_);
+    MensajeInicial(txtDbName_);
+    MensajeInicial(txtDbName_);
+    MensajeInicial(txtServidor_);
+}
+
+frmAcceso::~frmAcceso() = default;
+
+void frmAcceso::ConstruyeVentana() {
+    setObjectName(QStringLiteral("frmAcceso"));
+    setWindowTitle(QStringLiteral("Control de Acceso"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    // Registered connections.
+    auto* lblBases = new QLabel(QStringLiteral("Conexiones &registradas"), this);
+    lblBases->setObjectName(QStringLiteral("lblBases"));
+    lstBases_ = new QListWidget(this);
+    lstBases_->setObjectName(QStringLiteral("lstBases"));
+    lstBases_->setToolTip(QStringLiteral("Conexiones registradas: doble clic para conectar"));
+    lstBases_->setMinimumWidth(260);
+    lblBases->setBuddy(lstBases_);
+
+    // Connection data.
+    framAcceso_ = new QGroupBox(QStringLiteral("Complete los datos de conexion"), this);
+    framAcceso_->setObjectName(QStringLiteral("framAcceso"));
+
+    cboPlataformaDB_ = new QComboBox(framAcceso_);
+    cboPlataformaDB_->setObjectName(QStringLiteral("CboPlataformaDB"));
+    cboPlataformaDB_->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE"), QStringLiteral("SQLite")});
+    cboPlataformaDB_->setToolTip(QStringLiteral("Plataforma de la base de datos"));
+
+    txtServidor_ = NuevaCaja(framAcceso_, "TxtServidor", QStringLiteral("ingrese el nombre del servidor e instancia"));
+    txtPuerto_ = NuevaCaja(framAcceso_, "TxtPuerto", QStringLiteral("Ingrese el Puerto "));
+    txtPuerto_->setText(kPuertoPredeterminado);
+    txtPuerto_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+    txtDbName_ = NuevaCaja(framAcceso_, "TxtDbName", kTipDbName);
+    txtUserId_ = NuevaCaja(framAcceso_, "TxtUserId", QStringLiteral("Ingrese el nombre de usuario"));
+    txtUserPassword_ = NuevaCaja(framAcceso_, "TxtUserPassword", QStringLiteral("Ingrese la contraseña"));
+    txtUserPassword_->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* caja : {txtServidor_, txtDbName_, txtUserId_})
+        caja->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 36);
+
+    cmdBuscarBase_ = new QToolButton(framAcceso_);
+    cmdBuscarBase_->setObjectName(QStringLiteral("CmdBuscarBase"));
+    cmdBuscarBase_->setText(QStringLiteral("..."));
+    cmdBuscarBase_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    cmdBuscarBase_->setToolTip(QStringLiteral("Buscar el archivo de la base de datos (") +
+                               cmdBuscarBase_->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    cmdBuscarBase_->setVisible(false);
+
+    auto* filaBase = new QHBoxLayout;
+    filaBase->setContentsMargins(0, 0, 0, 0);
+    filaBase->addWidget(txtDbName_, 1);
+    filaBase->addWidget(cmdBuscarBase_);
+
+    auto* formulario = new QFormLayout;
+    formulario->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    auto fila = [&](const QString& texto, QWidget* campo, QLayout* disposicion = nullptr) {
+        auto* etiqueta = new QLabel(texto, framAcceso_);
+        etiqueta->setBuddy(campo);
+        if (disposicion)
+            formulario->addRow(etiqueta, disposicion);
+        else
+            formulario->addRow(etiqueta, campo);
+    };
+    fila(QStringLiteral("&Plataforma:"), cboPlataformaDB_);
+    fila(QStringLiteral("&Servidor:"), txtServidor_);
+    fila(QStringLiteral("Pu&erto:"), txtPuerto_);
+    fila(QStringLiteral("&Base de datos:"), txtDbName_, filaBase);
+    fila(QStringLiteral("&Usuario:"), txtUserId_);
+    fila(QStringLiteral("C&ontraseña:"), txtUserPassword_);
+
+    cmdRegistrar_ = NuevoBoton(framAcceso_, "CmdRegistrar", QStringLiteral("Registrar"),
+                               QStringLiteral("Agregar la conexion a las conexiones registradas"),
+                               QKeySequence(Qt::ALT | Qt::Key_G));
+    cmdLineaComando_ = NuevoBoton(framAcceso_, "CmdLineaComando", QStringLiteral("Crear Acceso Directo"),
+                                  QStringLiteral("Crear en el escritorio un acceso directo a este programa"),
+                                  QKeySequence(Qt::ALT | Qt::Key_D));
+    auto* filaAcciones = new QHBoxLayout;
+    filaAcciones->addStretch(1);
+    filaAcciones->addWidget(cmdRegistrar_);
+    filaAcciones->addWidget(cmdLineaComando_);
+
+    auto* marco = new QVBoxLayout(framAcceso_);
+    marco->addLayout(formulario);
+    marco->addStretch(1);
+    marco->addLayout(filaAcciones);
+
+    auto* izquierda = new QVBoxLayout;
+    izquierda->addWidget(lblBases);
+    izquierda->addWidget(lstBases_, 1);
+
+    auto* centro = new QHBoxLayout;
+    centro->addLayout(izquierda, 2);
+    centro->addWidget(framAcceso_, 3);
+
+    bcAceptar_ = NuevoBoton(this, "bcAceptar", QStringLiteral("Aceptar"),
+                            QStringLiteral("Conectar con los datos ingresados"));
+    bcAceptar_->setToolTip(bcAceptar_->toolTip() + QStringLiteral(" (Intro)"));
+    bcAceptar_->setDefault(true);
+    bcCancelar_ = NuevoBoton(this, "bcCancelar", QStringLiteral("Cancelar"), QStringLiteral("Cerrar sin conectar"));
+    bcCancelar_->setToolTip(bcCancelar_->toolTip() + QStringLiteral(" (Esc)"));
+    auto* botones = new QDialogButtonBox(this);
+    botones->addButton(bcAceptar_, QDialogButtonBox::AcceptRole);
+    botones->addButton(bcCancelar_, QDialogButtonBox::RejectRole);
+
+    auto* principal = new QVBoxLayout(this);
+    principal->addLayout(centro, 1);
+    principal->addWidget(botones);
+
+    // Tab order: list, then the fields top to bottom, then the buttons.
+    setTabOrder(lstBases_, cboPlataformaDB_);
+    setTabOrder(cboPlataformaDB_, txtServidor_);
+    setTabOrder(txtServidor_, txtPuerto_);
+    setTabOrder(txtPuerto_, txtDbName_);
+    setTabOrder(txtDbName_, cmdBuscarBase_);
+    setTabOrder(cmdBuscarBase_, txtUserId_);
+    setTabOrder(txtUserId_, txtUserPassword_);
+    setTabOrder(txtUserPassword_, cmdRegistrar_);
+    setTabOrder(cmdRegistrar_, cmdLineaComando_);
+    setTabOrder(cmdLineaComando_, bcAceptar_);
+    setTabOrder(bcAceptar_, bcCancelar_);
+
+    // Events.
+    connect(lstBases_, &QListWidget::currentRowChanged, this, [this](int actual) {
+        if (actual >= 0) AsignarDatosBase();
+    });
+    connect(lstBases_, &QListWidget::itemClicked, this, [this] { AsignarDatosBase(); });
+    connect(lstBases_, &QListWidget::itemDoubleClicked, this, [this] {
+        AsignarDatosBase();
+        bcAceptar_Click();
+    });
+    lstBases_->installEventFilter(this);
+    txtUserId_->installEventFilter(this);
+    connect(txtDbName_, &QLineEdit::textChanged, this, [this] { MensajeInicial(txtDbName_); });
+    connect(txtServidor_, &QLineEdit::textChanged, this, [this] { ServidorCambiado(); });
+    connect(txtUserPassword_, &QLineEdit::textChanged, this, [this] { MensajeInicial(txtUserPassword_); });
+    connect(cboPlataformaDB_, &QComboBox::currentIndexChanged, this, [this](int i) { CambiaPlataforma(i); });
+    connect(bcAceptar_, &QPushButton::clicked, this, [this] { bcAceptar_Click(); });
+    connect(bcCancelar_, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });
+    connect(cmdRegistrar_, &QPushButton::clicked, this, [this] { CmdRegistrar_Click(); });
+    connect(cmdLineaComando_, &QPushButton::clicked, this, [this] { CmdLineaComando_Click(); });
+    connect(cmdBuscarBase_, &QToolButton::clicked, this, [this] { CmdBuscarBase_Click(); });
+}
+
+// ---- The list ---------------------------------------------------------------
+
+void frmAcceso::llenarlist() {
+    ListaBases lista;
+    plat::RunSteps(
+        {
+            [&] { rutaLista_ = RutaListaBases(); },
+            [&] {
+                lista = LeeListaBases(rutaLista_);
+                if (lista.estado == ListaBases::Estado::Error) FalloLectura(rutaLista_, lista.error);
+                if (lista.estado == ListaBases::Estado::NoExiste) {
+                    lstBases_->clear();
+                    throw plat::EndProcedure{};
+                }
+            },
+            [&] {
+                lstBases_->clear();
+                for (const LineaBase& linea : lista.lineas)
+                    if (!linea.clave.trimmed().isEmpty()) lstBases_->addItem(linea.clave);
+            },
+            [&] {
+                // Lines that do not parse are left out, and said once.
+                if (lista.ilegibles.isEmpty() || ilegiblesInformadas_) return;
+                ilegiblesInformadas_ = true;
+                plat::Dialogs().MsgBox(
+                    QStringLiteral("Se omitieron lineas de %1 que no tienen los cinco datos de una conexion "
+                                   "(lineas %2).")
+                        .arg(plat::os::LocalPath(rutaLista_), ListaNumeros(lista.ilegibles)),
+                    plat::mb::Exclamation, QStringLiteral("Atencion"));
+            },
+            [&] {
+                if (lstBases_->count() > 0) lstBases_->setCurrentRow(0);
+            },
+        },
+        [](const plat::RuntimeError& e) { return int(global::AvisoOperador(e, 18, QStringLiteral("FormLoad"))); });
+}
+
+void frmAcceso::DatosBase(const QString& Nombre) {
+    const QString buscada = Nombre.trimmed();
+    plat::RunSteps(
+        {
+            [&] {
+                const ListaBases lista = LeeListaBases(rutaLista_);
+                if (lista.estado == ListaBases::Estado::Error) FalloLectura(rutaLista_, lista.error);
+                for (const LineaBase& linea : lista.lineas) {
+                    if (linea.clave.trimmed() != buscada) continue;
+                    servidor_ = linea.servidor;
+                    base_ = linea.dbName;
+                    usuario_ = linea.usuario;
+                    password_ = plat::UtilityLibrary::DecodificaTexto(linea.password);
+                    break;
+                }
+            },
+        },
+        [](const plat::RuntimeError& e) {
+            plat::UtilityLibrary::InformaError(e, QStringLiteral("DatosBase"));
+            return 0;
+        });
+}
+
+void frmAcceso::AsignarDatosBase() {
+    const QListWidgetItem* actual = lstBases_->currentItem();
+    DatosBase(actual ? actual->text().trimmed() : QString());
+    const qsizetype dosPuntos = servidor_.indexOf(QLatin1Char(':'));
+    if (dosPuntos >= 0) {
+        puerto_ = servidor_.mid(dosPuntos + 1);
+        servidor_ = servidor_.left(dosPuntos).trimmed().toUpper();
+    } else {
+        // An entry without a port uses the server's default port, not the
+        // port of the entry selected before.
+        puerto_.clear();
+    }
+    if (!global::EsServidorEmbebido(servidor_) && cboPlataformaDB_->currentIndex() == kPlataformaEmbebida)
+        cboPlataformaDB_->setCurrentIndex(kPlataformaSQLServer);
+    txtServidor_->setText(servidor_);
+    txtUserId_->setText(QString());
+    txtUserPassword_->setText(QString());
+    txtDbName_->setText(base_);
+    txtPuerto_->setText(puerto_);
+}
+
+// ---- Hints and platforms ---------------------------------------------------------
+
+void frmAcceso::MensajeInicial(QLineEdit* ObjTxt) {
+    if (!ObjTxt || enMensajeInicial_) return;
+    const QString hint = HintDe(ObjTxt->objectName());
+    if (!ObjTxt->text().trimmed().isEmpty() && ObjTxt->text() != hint) return;
+    enMensajeInicial_ = true;
+    if (ObjTxt->text() != hint) ObjTxt->setText(hint);
+    enMensajeInicial_ = false;
+    QPalette paleta = ObjTxt->palette();
+    paleta.setColor(QPalette::Text, QColor(2, 0, 0));  // the Windows colour 2
+    ObjTxt->setPalette(paleta);
+    ObjTxt->setSelection(0, int(ObjTxt->text().trimmed().size()));
+    ObjTxt->update();
+}
+
+void frmAcceso::ServidorCambiado() {
+    MensajeInicial(txtServidor_);
+    if (global::EsServidorEmbebido(txtServidor_->text()) && cboPlataformaDB_->currentIndex() != kPlataformaEmbebida)
+        cboPlataformaDB_->setCurrentIndex(kPlataformaEmbebida);
+}
+
+void frmAcceso::CambiaPlataforma(int indice) {
+    const bool embebida = indice == kPlataformaEmbebida;
+    txtServidor_->setReadOnly(embebida);
+    if (embebida) {
+        if (txtServidor_->text() != kServidorEmbebido) txtServidor_->setText(kServidorEmbebido);
+    } else if (global::EsServidorEmbebido(txtServidor_->text())) {
+        txtServidor_->clear();
+    }
+    txtPuerto_->setEnabled(!embebida);
+    txtUserPassword_->setEnabled(!embebida);
+    cmdBuscarBase_->setVisible(embebida);
+    txtDbName_->setToolTip(embebida ? kTipArchivo : kTipDbName);
+}
+
+QString frmAcceso::Valor(const QLineEdit* caja) const {
+    if (!caja) return QString();
+    const QString hint = HintDe(caja->objectName());
+    return !hint.isEmpty() && caja->text() == hint ? QString() : caja->text();
+}
+
+QString frmAcceso::ServidorConexion() const {
+    const QString servidor = Valor(txtServidor_);
+    const QString puerto = txtPuerto_->text().trimmed();
+    if (cboPlataformaDB_->currentIndex() != kPlataformaSQLServer || puerto.isEmpty() ||
+        puerto == kPuertoPredeterminado || servidor.trimmed().isEmpty())
+        return servidor;
+    for (const QChar c : {QLatin1Char(':'), QLatin1Char(','), QLatin1Char('\\')})
+        if (servidor.contains(c)) return servidor;
+    return servidor.trimmed() + QLatin1Char(':') + puerto;
+}
+
+// ---- Events ------------------------------------------------------------------------
+
+bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == lstBases_ && evento->type() == QEvent::KeyPress) {
+        // After the list has handled the key, so a moved selection counts.
+        QTimer::singleShot(0, this, [this] { AsignarDatosBase(); });
+    } else if (objeto == txtUserId_ && evento->type() == QEvent::FocusIn) {
+        MensajeInicial(txtUserId_);
+        // A click places the cursor after the focus arrives: select afterwards.
+        if (txtUserId_->text() == HintDe(txtUserId_->objectName()))
+            QTimer::singleShot(0, txtUserId_, [caja = txtUserId_] {
+                caja->setSelection(0, int(caja->text().trimmed().size()));
+            });
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void frmAcceso::done(int resultado) {
+    if (resultado != QDialog::Accepted) Aceptar = false;
+    QDialog::done(resultado);
+}
+
+void frmAcceso::bcAceptar_Click() {
+    Aceptar = true;
+    accept();
+}
+
+void frmAcceso::bcCancelar_Click() {
+    Aceptar = false;
+    reject();
+}
+
+void frmAcceso::CmdRegistrar_Click() {
+    for (QLineEdit* caja : {txtServidor_, txtUserId_, txtUserPassword_, txtDbName_}) {
+        const QString recortado = caja->text().trimmed();
+        if (recortado != caja->text()) caja->setText(recortado);
+    }
+    const DatosRegistro datos{ServidorConexion().trimmed(), Valor(txtDbName_).trimmed(), Valor(txtUserId_).trimmed(),
+                              Valor(txtUserPassword_).trimmed()};
+    const ResultadoRegistro resultado = RegistraConexion(datos, rutaLista_, plat::os::ProgramFolder());
+    if (resultado != ResultadoRegistro::Registrada && resultado != ResultadoRegistro::NoEscrita) return;
+
+    const int plataforma = cboPlataformaDB_->currentIndex();
+    llenarlist();
+    // Show the connection just registered, with the login the user typed.
+    const QList<QListWidgetItem*> nuevas =
+        lstBases_->findItems(ClaveConexion(datos.dbName, datos.servidor), Qt::MatchExactly);
+    if (!nuevas.isEmpty()) lstBases_->setCurrentItem(nuevas.constFirst());
+    if (plataforma != kPlataformaEmbebida || global::EsServidorEmbebido(txtServidor_->text()))
+        cboPlataformaDB_->setCurrentIndex(plataforma);
+    txtUserId_->setText(datos.usuario);
+    txtUserPassword_->setText(datos.password);
+}
+
+void frmAcceso::CmdLineaComando_Click() {
+    QString error;
+    if (CreaAccesoDirecto(&error).isEmpty())
+        plat::Dialogs().MsgBox(error, plat::mb::Critical, QStringLiteral("Atencion"));
+}
+
+void frmAcceso::CmdBuscarBase_Click() {
+    const QString actual = Valor(txtDbName_).trimmed();
+    const QString carpeta = actual.isEmpty() ? plat::os::ProgramFolder()
+                                             : QFileInfo(plat::os::LocalPath(actual)).absolutePath();
+    const plat::FileDialogResult elegido = plat::Dialogs().OpenFile(
+        QStringLiteral("Buscar Base de Datos"),
+        QStringLiteral("Base de datos SQLite|*.db;*.sqlite;*.sqlite3|Todos los archivos|*"), carpeta);
+    if (!elegido.cancelled && !elegido.fileName.isEmpty()) txtDbName_->setText(elegido.fileName);
+}
+
+// ---- Connection test and commands ------------------------------------------------------
+
+bool frmAcceso::ExisteBaseDeDatos(QString& Servidor, QString& Dbname, QString& Usuario, QString& Password,
+                                  QString& Proveedor) {
+    return acceso::ExisteBaseDeDatos(Servidor, Dbname, Usuario, Password, Proveedor);
+}
+
+bool frmAcceso::EjecutarCmdRegDB(const QString& Archivo, QString& ErrDevuelto) {
+    if (EjecutaYEspera(Archivo)) return true;
+    ErrDevuelto = QStringLiteral("Error al ejecutar el comando");
+    return false;
+}
+
+}  // namespace acceso

@@ -1,0 +1,118 @@
+#include "editor/quenil.h"
+
+#include "platform/key_codes.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QStyle>
+#include <QToolButton>
+
+namespace editor {
+
+namespace {
+
+struct DefinicionBoton {
+    const char* caption;
+    const char* leyenda;  // tooltip text
+    Qt::Key tecla;
+    QStyle::StandardPixmap icono;
+};
+
+const DefinicionBoton kBotones[] = {
+    {"NUEVO", "Nuevo", Qt::Key_F2, QStyle::SP_FileIcon},
+    {"CONSULTAR", "Consultar", Qt::Key_F3, QStyle::SP_FileDialogContentsView},
+    {"REPORTE", "Reporte", Qt::Key_F6, QStyle::SP_FileDialogDetailedView},
+    {"PLANILLA", "Planilla", Qt::Key_F7, QStyle::SP_FileDialogListView},
+    {"BORRAR", "Borrar", Qt::Key_F9, QStyle::SP_TrashIcon},
+    {"GRABAR", "Grabar", Qt::Key_F10, QStyle::SP_DialogSaveButton},
+    {"CANCELAR", "Cancelar", Qt::Key_Escape, QStyle::SP_DialogCancelButton},
+    {"CERRAR", "Cerrar", Qt::Key_F12, QStyle::SP_DialogCloseButton},
+};
+
+const DefinicionBoton* Definicion(const QString& caption) {
+    for (const DefinicionBoton& d : kBotones)
+        if (caption.compare(QLatin1String(d.caption), Qt::CaseInsensitive) == 0) return &d;
+    return nullptr;
+}
+
+}  // namespace
+
+Quenil::Quenil(const QStringList& botones, QWidget* parent) : QToolBar(parent) {
+    setObjectName(QStringLiteral("Quenil1"));
+    setMovable(false);
+    setFloatable(false);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setIconSize(QSize(24, 24));
+    for (const DefinicionBoton& d : kBotones) diseno_.insert(QString::fromLatin1(d.caption).toLower() + QStringLiteral("enabled"), false);
+    for (const QString& caption : botones) {
+        const DefinicionBoton* d = Definicion(caption);
+        if (!d || acciones_.contains(caption.toUpper())) continue;
+        const QString nombre = QString::fromLatin1(d->caption);
+        QAction* accion = addAction(style()->standardIcon(d->icono), nombre);
+        accion->setObjectName(QStringLiteral("Quenil1_") + nombre);
+        const QString tecla = QKeySequence(d->tecla).toString(QKeySequence::NativeText);
+        accion->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(d->leyenda), tecla));
+        if (QWidget* w = widgetForAction(accion)) w->setObjectName(QStringLiteral("Quenil1_") + nombre);
+        connect(accion, &QAction::triggered, this, [this, nombre] { Q_EMIT ButtonClick(nombre); });
+        acciones_.insert(nombre, accion);
+    }
+    Actualiza();
+}
+
+QStringList Quenil::TodosLosBotones() {
+    QStringList todos;
+    for (const DefinicionBoton& d : kBotones) todos << QString::fromLatin1(d.caption);
+    return todos;
+}
+
+int Quenil::TeclaDe(const QString& caption) {
+    const DefinicionBoton* d = Definicion(caption);
+    return d ? plat::VirtualKey(d->tecla) : 0;
+}
+
+void Quenil::setEditando(bool v) {
+    editando_ = v;
+    Actualiza();
+}
+
+void Quenil::setNavegando(bool v) {
+    navegando_ = v;
+    Actualiza();
+}
+
+void Quenil::setConsultando(bool v) {
+    consultando_ = v;
+    Actualiza();
+}
+
+void Quenil::setInterruptorDiseno(const QString& nombre, bool valor) {
+    diseno_.insert(nombre.toLower(), valor);
+    Actualiza();
+}
+
+bool Quenil::InterruptorDiseno(const QString& nombre) const { return diseno_.value(nombre.toLower(), false); }
+
+QAction* Quenil::Boton(const QString& caption) const { return acciones_.value(caption.toUpper(), nullptr); }
+
+bool Quenil::Habilitado(const QString& caption) const {
+    if (InterruptorDiseno(caption.toLower() + QStringLiteral("enabled"))) return true;
+    if (caption == QLatin1String("NUEVO")) return navegando_;
+    if (caption == QLatin1String("CONSULTAR")) return consultando_;
+    if (caption == QLatin1String("CANCELAR") || caption == QLatin1String("CERRAR")) return true;
+    return editando_;
+}
+
+void Quenil::Actualiza() {
+    for (auto it = acciones_.cbegin(); it != acciones_.cend(); ++it) it.value()->setEnabled(Habilitado(it.key()));
+}
+
+bool Quenil::Tecla(int keyCode) {
+    for (auto it = acciones_.cbegin(); it != acciones_.cend(); ++it) {
+        if (TeclaDe(it.key()) != keyCode || !it.value()->isEnabled()) continue;
+        it.value()->trigger();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace editor

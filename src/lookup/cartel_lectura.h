@@ -1,0 +1,65 @@
+#pragma once
+// The wait banner over a list window while it reads a large result. Once
+// the read has taken longer than half a second, the banner appears with
+// its cancel button and is told the rows read after every block; between
+// blocks window events are processed, so the banner animates, the list
+// shows the rows read so far and the cancel button answers. A cancel stops
+// the reading; the rows read stay.
+//
+//     CartelLectura cartel(ventana, otroAviso, relojDeLaCarga);
+//     bool cancelada = false;
+//     LeeFilas(rs, modelo, opciones, cartel.Aviso(), &cancelada);
+//
+// While the banner is up it is the only window that takes input, so the
+// list cannot be searched, closed or read again in the middle of a read.
+
+#include "lookup/lector_filas.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace banner {
+class Dll_Display;
+}
+
+namespace lookup {
+
+inline constexpr int EsperaCartelLecturaMs = 500;
+
+class CartelLectura {
+public:
+    // `ventana`: the list window (the banner stays above it while it is
+    // shown). `siguiente`: a hook told before the banner (may be null).
+    // `desde`: started when the read began (the statement included).
+    CartelLectura(QWidget* ventana, AvisoLectura siguiente, const QElapsedTimer& desde,
+                  int esperaMs = EsperaCartelLecturaMs);
+    ~CartelLectura();  // closes the banner
+    CartelLectura(const CartelLectura&) = delete;
+    CartelLectura& operator=(const CartelLectura&) = delete;
+
+    // The hook for LeeFilas (refers to this object).
+    AvisoLectura Aviso();
+    // Told after a block; false stops the reading.
+    bool Avisa(qint64 filasLeidas);
+
+    bool Mostrado() const { return mostrado_; }
+    bool Cancelada() const { return cancelada_; }
+
+private:
+    QPointer<QWidget> ventana_;
+    AvisoLectura siguiente_;
+    QElapsedTimer desde_;
+    int esperaMs_;
+    std::unique_ptr<banner::Dll_Display> cartel_;
+    bool mostrado_ = false;
+    bool cancelada_ = false;
+};
+
+// The list window's title strip after a read that was stopped.
+QString TituloLecturaCancelada(qint64 filasLeidas);
+
+}  // namespace lookup

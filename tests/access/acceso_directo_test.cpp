@@ -1,0 +1,79 @@
+// "Crear Acceso Directo" and EjecutarCmdRegDB.
+
+#include "access/acceso_directo.h"
+#include "access/frm_acceso.h"
+
+#include "access_fixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace acceso {
+namespace {
+
+using accesstest::AccesoTest;
+using AccesoDirectoTest = AccesoTest;
+
+TEST_F(AccesoDirectoTest, EntradaDeEscritorioDelProgramaEnCursoEnLaCarpetaXdg) {
+    ASSERT_TRUE(QDir().mkpath(carpeta.filePath("home/.config")));
+    {
+        QFile dirs(carpeta.filePath("home/.config/user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DESKTOP_DIR=\"$HOME/Escritorio\"\n");
+    }
+    frmAcceso f;
+    f.findChild<QPushButton*>("CmdLineaComando")->click();
+    EXPECT_TRUE(dialogos.prompts().empty());
+
+    const QString ruta = carpeta.filePath("home/Escritorio/Zezid Odaduv.desktop");
+    QFile entrada(ruta);
+    ASSERT_TRUE(entrada.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromUtf8(entrada.readAll()).split('\n');
+    const QString programa = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(lineas.value(0), "[Desktop Entry]");
+    EXPECT_TRUE(lineas.contains("Type=Application"));
+    EXPECT_TRUE(lineas.contains("Name=Zezid Odaduv"));
+    EXPECT_TRUE(lineas.contains("Exec=" + programa)) << lineas.join('|').toStdString();
+    EXPECT_TRUE(lineas.contains("Icon=" + programa));
+    EXPECT_TRUE(QFileInfo(ruta).isExecutable());
+
+    // Made again, it replaces the same entry.
+    EXPECT_EQ(CreaAccesoDirecto(), ruta);
+    EXPECT_EQ(QDir(carpeta.filePath("home/Escritorio")).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(AccesoDirectoTest, UnEscritorioQueNoSePuedeUsarSeInforma) {
+    // A file where the desktop folder should be.
+    QFile ocupado(carpeta.filePath("home/Desktop"));
+    ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+    ocupado.close();
+    frmAcceso f;
+    f.findChild<QPushButton*>("CmdLineaComando")->click();
+    ASSERT_EQ(dialogos.prompts().size(), 1u);
+    EXPECT_EQ(dialogos.prompts()[0].style, plat::mb::Critical);
+    EXPECT_TRUE(dialogos.prompts()[0].text.contains(carpeta.filePath("home/Desktop")));
+}
+
+TEST_F(AccesoDirectoTest, EjecutarCmdRegDBEsperaConLaVentanaAtendida) {
+    frmAcceso f;
+    bool atendida = false;
+    QTimer::singleShot(50, &f, [&] { atendida = true; });
+    QElapsedTimer reloj;
+    reloj.start();
+    QString error;
+    EXPECT_TRUE(f.EjecutarCmdRegDB("sh -c \"sleep 0.4; exit 3\"", error));
+    EXPECT_GE(reloj.elapsed(), 350);
+    EXPECT_TRUE(atendida) << "events were processed while waiting";
+    EXPECT_EQ(error, "");
+
+    EXPECT_FALSE(f.EjecutarCmdRegDB(carpeta.filePath("no-existe") + " x", error));
+    EXPECT_EQ(error, "Error al ejecutar el comando");
+    error.clear();
+    EXPECT_FALSE(f.EjecutarCmdRegDB("   ", error));
+    EXPECT_EQ(error, "Error al ejecutar el comando");
+}
+
+}  // namespace
+}  // namespace acceso

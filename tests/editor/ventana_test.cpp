@@ -1,0 +1,424 @@
+// The editor window, offscreen, on the demo database.
+
+#include "editor/rp_cfg_cajas.h"
+
+#include "db/db_dll.h"
+#include "editor/base_demo.h"
+#include "editor/quenil.h"
+#include "global/global_values.h"
+#include "lookup/lib_frm_cons3.h"
+#include "lookup/modelo_filas.h"
+#include "platform/ado_connection.h"
+#include "platform/ado_recordset.h"
+#include "platform/key_codes.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/utility_library.h"
+#include "support/layer_reset.h"
+#include "support/scoped_env.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+using editor::Opcion;
+using editor::RP_CFG_CAJAS;
+
+class VentanaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(carpeta.isValid());
+        ruta = carpeta.filePath(QStringLiteral("demo.db"));
+        editor::CreaBaseDemo(ruta);
+        testsupport::ReiniciaCapa(db::DB());
+        testsupport::ReiniciaCapa(global::gDBEstadisticas());
+        db::DB().gLogErr = carpeta.filePath(QStringLiteral("db.log"));
+        vista = std::make_shared<plat::Connection>();
+        vista->Open(QStringLiteral("Provider=SQLite;Data Source=") + ruta + QStringLiteral(";"));
+        RP_CFG_CAJAS::SetFinDelPrograma([this] { ++fines; });
+    }
+    void TearDown() override {
+        ventana.reset();
+        RP_CFG_CAJAS::SetFinDelPrograma(nullptr);
+        testsupport::ReiniciaCapa(db::DB());
+        testsupport::ReiniciaCapa(global::gDBEstadisticas());
+    }
+
+    // Connects as `login` and opens the window as the program does.
+    void Abre(const QString& login = QStringLiteral("admin")) {
+        db::DB_Dll& base = db::DB();
+        base.gServidor = QStringLiteral("SQLITE");
+        base.gDBName = ruta;
+        base.gUsuario = login;
+        base.OpenServerADODB(false, 3, QString(), true, true);
+        ASSERT_TRUE(base.gOpenFlag);
+        global::gUsuarioLogeado = login;
+        ventana = std::make_unique<RP_CFG_CAJAS>();
+        ventana->Form_Load();
+        ventana->show();
+        ventana->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+        ventana->txtFields(0)->setFocus();
+        QApplication::processEvents();
+    }
+
+    QLineEdit* Codigo() { return ventana->txtFields(0); }
+    QLineEdit* Nombre() { return ventana->txtFields(1); }
+    // Types a code into the code field and confirms it with Enter.
+    void Confirma(const QString& codigo) {
+        Codigo()->setFocus();
+        Codigo()->clear();
+        QTest::keyClicks(Codigo(), codigo);
+        QTest::keyClick(Codigo(), Qt::Key_Return);
+    }
+    void Pulsa(const char* caption) {
+        QAction* a = ventana->Quenil1()->Boton(QString::fromLatin1(caption));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << caption;
+        a->trigger();
+    }
+    static QStringList Textos(const QComboBox* c) {
+        QStringList t;
+        for (int i = 0; i < c->count(); ++i) t << c->itemText(i);
+        return t;
+    }
+    static QVector<bool> Seleccion(const QListWidget* l) {
+        QVector<bool> s;
+        for (int i = 0; i < l->count(); ++i) s << l->item(i)->isSelected();
+        return s;
+    }
+    QStringList Filas(const QString& sql) {
+        QStringList filas;
+        auto rs = vista->Execute(sql);
+        while (rs && rs->State() != 0 && !rs->Eof()) {
+            QStringList fila;
+            for (int i = 0; i < rs->FieldCount(); ++i) fila << rs->Fields(i).Value().text();
+            filas << fila.join(QLatin1Char('|'));
+            rs->MoveNext();
+        }
+        return filas;
+    }
+    void EjecutaSqlite(const QString& sql) {
+        sqlite3* cn = nullptr;
+        ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &cn), SQLITE_OK);
+        const int rc = sqlite3_exec(cn, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(cn);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    void EsperaEstadoInicial(const QString& codigoPropuesto) {
+        EXPECT_EQ(Codigo()->text(), codigoPropuesto);
+        EXPECT_TRUE(Nombre()->text().isEmpty());
+        EXPECT_FALSE(Nombre()->isEnabled());
+        EXPECT_FALSE(ventana->txtFields(2)->isEnabled());
+        EXPECT_FALSE(ventana->Quenil1()->Editando());
+        EXPECT_TRUE(ventana->Quenil1()->Navegando());
+        EXPECT_EQ(ventana->SSTab1()->currentIndex(), 0);
+        EXPECT_EQ(Seleccion(ventana->LstCpte()), QVector<bool>(5, true));
+        EXPECT_EQ(Seleccion(ventana->lstCptes()), QVector<bool>(ventana->lstCptes()->count(), false));
+        for (int i = 0; i < 11; ++i) {
+            EXPECT_EQ(ventana->ChkFields(i)->checkState(), Qt::Unchecked) << i;
+            EXPECT_TRUE(ventana->ChkFields(i)->isEnabled()) << i;
+        }
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(ventana->Opcion(Opcion(i))->checkState(), Qt::Unchecked) << i;
+            EXPECT_TRUE(ventana->Opcion(Opcion(i))->isEnabled()) << i;
+        }
+        EXPECT_EQ(ventana->chkAlMenu()->checkState(), Qt::Unchecked);
+        EXPECT_EQ(QApplication::focusWidget(), Codigo());
+    }
+
+    QTemporaryDir carpeta;
+    ScopedEnv temp{"TEMP", carpeta.path().toLocal8Bit()};
+    ScopedEnv aplicacion{"CRP_APP_FOLDER", carpeta.path().toLocal8Bit()};
+    QString ruta;
+    std::shared_ptr<plat::Connection> vista;
+    plat::ScriptedDialogs dialogos;
+    std::unique_ptr<RP_CFG_CAJAS> ventana;
+    int fines = 0;
+};
+
+TEST_F(VentanaTest, ComesUpEmptyWithItsControlsAndTheAdministratorsLists) {
+    Abre();
+    EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Configuración de Reportes de Caja"));
+    EXPECT_EQ(RP_CFG_CAJAS::VentanaPrincipal(), ventana.get());
+    for (const char* nombre : {"txtFields_0", "txtFields_3", "ChkFields_0", "ChkFields_10", "LstCpte", "lstCptes", "SSTab1",
+                               "chkAlMenu", "cboUnegocio", "cboCaja", "Quenil1", "chkresumido", "ChkSaldoInicial",
+                               "ChkTotales", "ChkSoloCobranzas", "chkDetallevtas", "chkFiltroCpte", "Label3", "Label9"})
+        EXPECT_NE(ventana->findChild<QWidget*>(QString::fromLatin1(nombre)), nullptr) << nombre;
+    EXPECT_EQ(ventana->findChild<QCheckBox*>(QStringLiteral("ChkSaldoInicial"))->text(), QStringLiteral("Calcula  Saldo Inicial"));
+    EXPECT_EQ(ventana->SSTab1()->tabText(1), QStringLiteral("Comprobantes"));
+    EsperaEstadoInicial(QStringLiteral("4"));
+
+    QStringList comprobantes;
+    for (int i = 0; i < ventana->lstCptes()->count(); ++i) comprobantes << ventana->lstCptes()->item(i)->text();
+    EXPECT_EQ(comprobantes, (QStringList{"  FA - Factura", "  NC - Nota de Crédito", "  ND - Nota de Débito",
+                                         "  RC - Recibo", "  TK - Ticket"}));
+    EXPECT_EQ(ventana->lstCptes()->currentRow(), 0);
+
+    // The administrator: the empty entry, the own unit, the other units.
+    EXPECT_EQ(Textos(ventana->cboUnegocio()),
+              (QStringList{"", "1    Casa Central", "2    Sucursal Norte", "3    Sucursal Sur"}));
+    EXPECT_EQ(ventana->cboUnegocio()->currentIndex(), 0);
+    EXPECT_EQ(Textos(ventana->cboCaja()), QStringList{QString()});
+    // Another unit refills the registers at once; the own register comes first.
+    ventana->cboUnegocio()->setCurrentIndex(1);
+    EXPECT_EQ(Textos(ventana->cboCaja()), (QStringList{"", "1    Caja Principal", "2    Caja Rapida"}));
+    ventana->cboUnegocio()->setCurrentIndex(2);
+    EXPECT_EQ(Textos(ventana->cboCaja()), (QStringList{"", "3    Caja Norte"}));
+}
+
+TEST_F(VentanaTest, AnOrdinaryUserSeesOnlyTheOwnUnitAndRegister) {
+    Abre(QStringLiteral("cajero"));
+    EXPECT_EQ(Textos(ventana->cboUnegocio()), QStringList{QStringLiteral("2    Sucursal Norte")});
+    EXPECT_EQ(Textos(ventana->cboCaja()), QStringList{QStringLiteral("3    Caja Norte")});
+}
+
+TEST_F(VentanaTest, AUserWithoutRowGetsOneEmptyEntryInEachCombo) {
+    Abre(QStringLiteral("visitante"));
+    EXPECT_EQ(Textos(ventana->cboUnegocio()), QStringList{QString()});
+    EXPECT_EQ(Textos(ventana->cboCaja()), QStringList{QString()});
+}
+
+TEST_F(VentanaTest, WorkedExampleLoadsIntoTheControlsAndSavesBack) {
+    const QString ejemplo = QStringLiteral("@|1|0|1|1|0|1|0|1|1|1|1|@|EF|CH|@|FA|NC|@|0|0|1|0|0|0|");
+    vista->Execute(QStringLiteral("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) "
+                                  "VALUES ('   7', 'Ejemplo', 'RP_CAJA', '") + ejemplo + QStringLiteral("', 0)"));
+    Abre();
+    Confirma(QStringLiteral("7"));
+    EXPECT_EQ(Nombre()->text(), QStringLiteral("Ejemplo"));
+    EXPECT_TRUE(ventana->Quenil1()->Editando());
+    EXPECT_TRUE(Nombre()->isEnabled());
+    const bool permitir[] = {true, false, true, true, false, true, false, true, true, true, true};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(ventana->ChkFields(i)->isChecked(), permitir[i]) << i;
+    EXPECT_EQ(Seleccion(ventana->LstCpte()), (QVector<bool>{true, false, true, false, false}));
+    EXPECT_EQ(Seleccion(ventana->lstCptes()), (QVector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(ventana->LstCpte()->currentRow(), 0);
+    EXPECT_EQ(ventana->Opcion(Opcion::Totales)->checkState(), Qt::Checked);
+    EXPECT_EQ(QApplication::focusWidget(), Nombre());  // a valid Enter moves on
+
+    QTest::keyClick(Nombre(), Qt::Key_F10);  // GRABAR
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CONFIGURACION FROM TA_CONFIG_RPTS WHERE CODIGO = '   7'")), QStringList{ejemplo});
+    EsperaEstadoInicial(QStringLiteral("8"));
+}
+
+TEST_F(VentanaTest, FilterRuleOnClicksAndOnLoad) {
+    Abre();
+    Confirma(QStringLiteral("4"));
+    QCheckBox* filtro = ventana->Opcion(Opcion::FiltroCpte);
+    const Opcion excluidas[] = {Opcion::SaldoInicial, Opcion::Totales, Opcion::SoloCobranzas, Opcion::DetalleVentas};
+    for (Opcion o : excluidas) QTest::mouseClick(ventana->Opcion(o), Qt::LeftButton);
+    for (int i = 6; i <= 9; ++i) QTest::mouseClick(ventana->ChkFields(i), Qt::LeftButton);
+
+    QTest::mouseClick(filtro, Qt::LeftButton);
+    for (Opcion o : excluidas) {
+        EXPECT_EQ(ventana->Opcion(o)->checkState(), Qt::Unchecked);
+        EXPECT_FALSE(ventana->Opcion(o)->isEnabled());
+    }
+    for (int i = 6; i <= 9; ++i) {
+        EXPECT_EQ(ventana->ChkFields(i)->checkState(), Qt::Unchecked) << i;
+        EXPECT_FALSE(ventana->ChkFields(i)->isEnabled()) << i;
+    }
+    // The filter's own "Permitir" re-enables them (still off).
+    QTest::mouseClick(ventana->ChkFields(10), Qt::LeftButton);
+    for (int i = 6; i <= 9; ++i) EXPECT_TRUE(ventana->ChkFields(i)->isEnabled()) << i;
+    QTest::mouseClick(ventana->ChkFields(10), Qt::LeftButton);
+    EXPECT_FALSE(ventana->ChkFields(6)->isEnabled());
+    // Filter off: all eight enabled, none switched back on.
+    QTest::mouseClick(filtro, Qt::LeftButton);
+    for (Opcion o : excluidas) {
+        EXPECT_TRUE(ventana->Opcion(o)->isEnabled());
+        EXPECT_EQ(ventana->Opcion(o)->checkState(), Qt::Unchecked);
+    }
+    for (int i = 6; i <= 9; ++i) EXPECT_TRUE(ventana->ChkFields(i)->isEnabled()) << i;
+
+    // Loading a stored filter: the four options end off and disabled whatever was stored.
+    vista->Execute(QStringLiteral("UPDATE TA_CONFIG_RPTS SET CONFIGURACION = '@|0|0|0|0|0|0|1|1|1|1|0|@|@|@|1|1|1|1|1|1|' "
+                                  "WHERE CODIGO = '   3'"));
+    Confirma(QStringLiteral("3"));
+    EXPECT_EQ(filtro->checkState(), Qt::Checked);
+    EXPECT_EQ(ventana->Opcion(Opcion::Resumido)->checkState(), Qt::Checked);
+    for (Opcion o : excluidas) {
+        EXPECT_EQ(ventana->Opcion(o)->checkState(), Qt::Unchecked);
+        EXPECT_FALSE(ventana->Opcion(o)->isEnabled());
+    }
+    for (int i = 6; i <= 9; ++i) EXPECT_FALSE(ventana->ChkFields(i)->isEnabled()) << i;
+
+    // CANCELAR (Esc): every box off and enabled again.
+    QTest::keyClick(Nombre(), Qt::Key_Escape);
+    EsperaEstadoInicial(QStringLiteral("4"));
+}
+
+TEST_F(VentanaTest, SavesANewPresetPinnedThenUpdatesAndUnpinsIt) {
+    Abre();
+    Confirma(QStringLiteral("4"));
+    EXPECT_EQ(Seleccion(ventana->LstCpte()), QVector<bool>(5, true));  // no such preset: states kept
+    QTest::keyClicks(Nombre(), QStringLiteral("Arqueo"));
+    ventana->lstCptes()->item(3)->setSelected(true);
+    QTest::mouseClick(ventana->chkAlMenu(), Qt::LeftButton);
+    Pulsa("GRABAR");
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NOMBRE, CONFIGURACION, ALMENU FROM TA_CONFIG_RPTS WHERE CODIGO = '   4'")),
+              QStringList{QStringLiteral("Arqueo|@|0|0|0|0|0|0|0|0|0|0|0|@|EF|TJ|CH|DC|DB|@|RC|@|0|0|0|0|0|0||True")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CLAVE, PROCESO FROM TA_MENU WHERE NOMBRE = 'Arqueo'")),
+              QStringList{QStringLiteral("D753002|shell:ZA_RURAV @PARAMETROADICIONAL= CFG_4")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT USUARIO FROM TA_TAREAS WHERE TAREA = 'D753002'")), QStringList{QStringLiteral("admin")});
+    EsperaEstadoInicial(QStringLiteral("5"));
+
+    Confirma(QStringLiteral("4"));
+    EXPECT_EQ(ventana->chkAlMenu()->checkState(), Qt::Checked);
+    QTest::mouseClick(ventana->chkAlMenu(), Qt::LeftButton);
+    Nombre()->setFocus();
+    QTest::keyClick(Nombre(), Qt::Key_F10);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT ALMENU FROM TA_CONFIG_RPTS WHERE CODIGO = '   4'")), QStringList{QStringLiteral("False")});
+    EXPECT_TRUE(Filas(QStringLiteral("SELECT CLAVE FROM TA_MENU WHERE NOMBRE = 'Arqueo'")).isEmpty());
+    EXPECT_TRUE(Filas(QStringLiteral("SELECT USUARIO FROM TA_TAREAS WHERE TAREA = 'D753002'")).isEmpty());
+    // The other pinned preset keeps the group.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CLAVE FROM TA_MENU WHERE TITULO = 'D7530' OR CLAVE = 'D7530' ORDER BY CLAVE")),
+              (QStringList{"D7530", "D753001"}));
+}
+
+TEST_F(VentanaTest, DeleteAsksAndNoChangesNothing) {
+    Abre();
+    Confirma(QStringLiteral("2"));
+    ASSERT_EQ(Nombre()->text(), QStringLiteral("Resumen semanal"));
+    dialogos.answerMessage(plat::mb::No);
+    Pulsa("BORRAR");
+    ASSERT_EQ(dialogos.prompts().size(), 1u);
+    EXPECT_EQ(dialogos.prompts()[0].title, QStringLiteral("ATENCIÓN"));
+    EXPECT_EQ(dialogos.prompts()[0].text, QStringLiteral("¿Realmente desea eliminar esta configuración de reporte?"));
+    EXPECT_EQ(dialogos.prompts()[0].style, plat::mb::YesNo | plat::mb::Question);
+    EXPECT_EQ(Nombre()->text(), QStringLiteral("Resumen semanal"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_RPTS WHERE CODIGO = '   2'")), QStringList{"1"});
+
+    dialogos.answerMessage(plat::mb::Yes);
+    QTest::keyClick(Nombre(), Qt::Key_F9);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_RPTS WHERE CODIGO = '   2'")), QStringList{"0"});
+    // The only entry is gone, and with it the group and every right to both.
+    EXPECT_TRUE(Filas(QStringLiteral("SELECT CLAVE FROM TA_MENU WHERE CLAVE LIKE 'D7530%'")).isEmpty());
+    EXPECT_TRUE(Filas(QStringLiteral("SELECT TAREA FROM TA_TAREAS WHERE TAREA LIKE 'D7530%'")).isEmpty());
+    EsperaEstadoInicial(QStringLiteral("4"));
+}
+
+TEST_F(VentanaTest, RejectedSaveIsShownAndTheEditsStay) {
+    EjecutaSqlite(QStringLiteral("CREATE TRIGGER NO_CAMBIOS BEFORE UPDATE ON TA_CONFIG_RPTS "
+                                 "BEGIN SELECT RAISE(ABORT, 'configuracion bloqueada'); END"));
+    Abre();
+    Confirma(QStringLiteral("1"));
+    Nombre()->setText(QStringLiteral("Cierre corregido"));
+    QTest::mouseClick(ventana->ChkFields(3), Qt::LeftButton);
+    Pulsa("GRABAR");
+    ASSERT_EQ(dialogos.prompts().size(), 1u);
+    EXPECT_EQ(dialogos.prompts()[0].title, QStringLiteral("Aviso al Usuario"));
+    EXPECT_TRUE(dialogos.prompts()[0].text.contains(QStringLiteral("configuracion bloqueada")));
+    EXPECT_EQ(Nombre()->text(), QStringLiteral("Cierre corregido"));
+    EXPECT_EQ(ventana->ChkFields(3)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(ventana->Quenil1()->Editando());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NOMBRE FROM TA_CONFIG_RPTS WHERE CODIGO = '   1'")),
+              QStringList{QStringLiteral("Cierre diario de caja")});
+}
+
+TEST_F(VentanaTest, HostileNameIsStoredAndShownAsTyped) {
+    Abre();
+    Confirma(QStringLiteral("4"));
+    const QString nombre = QStringLiteral("D'Amico'; DROP TABLE TA_MENU; --");
+    QTest::keyClicks(Nombre(), nombre);
+    QTest::mouseClick(ventana->chkAlMenu(), Qt::LeftButton);
+    Pulsa("GRABAR");
+    EXPECT_TRUE(dialogos.prompts().empty());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NOMBRE FROM TA_CONFIG_RPTS WHERE CODIGO = '   4'")), QStringList{nombre});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NOMBRE FROM TA_MENU WHERE CLAVE = 'D753002'")), QStringList{nombre});
+    Confirma(QStringLiteral("4"));
+    EXPECT_EQ(Nombre()->text(), nombre);
+}
+
+TEST_F(VentanaTest, EmptyCodeIsRefusedAndNothingIsSaved) {
+    Abre();
+    Confirma(QString());
+    ASSERT_EQ(dialogos.prompts().size(), 1u);
+    EXPECT_EQ(dialogos.prompts()[0].text, QStringLiteral("Debe ingresar un Código."));
+    EXPECT_EQ(dialogos.prompts()[0].title, QStringLiteral("Aviso al Usuario"));
+    EXPECT_EQ(dialogos.prompts()[0].style, plat::mb::OKOnly | plat::mb::Critical);
+    EXPECT_TRUE(ventana->HayError());
+    EXPECT_FALSE(ventana->Quenil1()->Editando());
+    EXPECT_EQ(QApplication::focusWidget(), Codigo());
+
+    Confirma(QStringLiteral("4"));
+    Codigo()->clear();
+    Pulsa("GRABAR");
+    EXPECT_EQ(dialogos.prompts().size(), 2u);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_RPTS")), QStringList{"3"});
+}
+
+TEST_F(VentanaTest, DateFieldTakesTodayOnRightClickAndTheLookupSwitchFollowsTheFocus) {
+    Abre();
+    EXPECT_TRUE(ventana->Quenil1()->Consultando());
+    Confirma(QStringLiteral("4"));
+    EXPECT_EQ(QApplication::focusWidget(), Nombre());
+    EXPECT_FALSE(ventana->Quenil1()->Consultando());  // the name field has no Tag
+    EXPECT_FALSE(ventana->Quenil1()->Boton(QStringLiteral("CONSULTAR"))->isEnabled());
+    EXPECT_EQ(Nombre()->palette().color(QPalette::Base), plat::ColorFromWindows(global::gColorFondo));
+
+    QLineEdit* desde = ventana->txtFields(2);
+    QTest::mouseClick(desde, Qt::RightButton);
+    EXPECT_EQ(desde->text(), plat::UtilityLibrary::FechaActual());
+    EXPECT_EQ(QApplication::focusWidget(), ventana->txtFields(3));  // moved on as with Enter
+    EXPECT_EQ(desde->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(ventana->Quenil1()->Consultando());
+    QTest::keyClick(ventana->txtFields(3), Qt::Key_F3);  // CONSULTAR
+    EXPECT_EQ(ventana->txtFields(3)->text(), plat::UtilityLibrary::FechaActual());
+}
+
+TEST_F(VentanaTest, CodeIsPickedThroughTheLookupAndLoaded) {
+    vista->Execute(QStringLiteral("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) "
+                                  "VALUES ('   9', 'Resumen semanal', 'OTRO', 'x', 0)"));
+    Abre();
+    EXPECT_TRUE(QFile::exists(carpeta.filePath(QStringLiteral("consultas.tsd"))));
+    QStringList filas;
+    dialogos.answerModal([&](QDialog& d) {
+        auto& lista = dynamic_cast<lookup::Lib_FrmCons3&>(d);
+        for (int i = 0; i < lista.Modelo().Filas(); ++i) filas << lista.Modelo().Texto(i, lista.Modelo().Titulos().indexOf("NOMBRE"));
+        lista.SeleccionaFila(filas.indexOf(QStringLiteral("Resumen semanal")));
+        lista.CmdAceptar_Click();
+        return d.result();
+    });
+    QTest::mouseClick(Codigo(), Qt::RightButton);
+    filas.sort();
+    // Only this editor's presets are offered.
+    EXPECT_EQ(filas, (QStringList{"Cierre diario de caja", "Cobranzas por recibo", "Resumen semanal"}));
+    EXPECT_EQ(Codigo()->text().trimmed(), QStringLiteral("2"));
+    EXPECT_EQ(Nombre()->text(), QStringLiteral("Resumen semanal"));
+    EXPECT_TRUE(ventana->Quenil1()->Editando());
+    EXPECT_EQ(ventana->chkAlMenu()->checkState(), Qt::Checked);
+}
+
+TEST_F(VentanaTest, ToolbarShowsItsKeysAndCerrarEndsTheProgram) {
+    Abre();
+    for (const char* caption : {"CONSULTAR", "GRABAR", "BORRAR", "CANCELAR", "CERRAR"}) {
+        QAction* a = ventana->Quenil1()->Boton(QString::fromLatin1(caption));
+        ASSERT_NE(a, nullptr) << caption;
+        const QString tecla = QKeySequence(editor::Quenil::TeclaDe(QString::fromLatin1(caption)) == 27
+                                               ? Qt::Key_Escape
+                                               : Qt::Key(Qt::Key_F1 + editor::Quenil::TeclaDe(QString::fromLatin1(caption)) - 112))
+                                  .toString(QKeySequence::NativeText);
+        EXPECT_TRUE(a->toolTip().contains(tecla)) << a->toolTip().toStdString();
+    }
+    // Keys of disabled buttons do nothing: F10 while waiting for a code.
+    QTest::keyClick(Codigo(), Qt::Key_F10);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_RPTS")), QStringList{"3"});
+
+    QTest::keyClick(Codigo(), Qt::Key_F12);
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(fines, 1);
+    EXPECT_EQ(RP_CFG_CAJAS::VentanaPrincipal(), nullptr);
+}
+
+}  // namespace
