@@ -304,14 +304,12 @@ QVector<QVector<Token>> SplitBatch(const QString& batch) {
         }
         if (t.isPunct('(')) ++depth;
         if (t.isPunct(')') && depth > 0) --depth;
+        const QString w = t.kind == Token::Word ? t.text.toUpper() : QString();
         if (depth == 0 && t.kind == Token::Word) {
-            const QString kw = t.text.toUpper();
-            if (statementKeywords().contains(kw) && st.previous != QLatin1String(".") &&
-                startsNewStatement(kw, st))
+            if (statementKeywords().contains(w) && st.previous != QLatin1String(".") && startsNewStatement(w, st))
                 finish();
         }
         if (t.kind == Token::Word) {
-            const QString w = t.text.toUpper();
             if (st.first.isEmpty()) st.first = w;
             else if (st.second.isEmpty()) st.second = w;
             if (w == QLatin1String("VALUES")) st.sawValues = true;
