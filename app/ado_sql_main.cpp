@@ -10,6 +10,7 @@
 // "error: NUMBER NATIVE SQLSTATE DESCRIPTION". A missing SQLite database
 // file is created, as the sqlite3 console does. The exit code is 1 when any
 // batch failed or the connection could not be opened, 2 for a wrong call.
+// --help and --version answer without connecting.
 
 #include "platform/ado_connection.h"
 #include "platform/ado_recordset.h"
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -75,11 +77,47 @@ void printResults(plat::Recordset& rs) {
     }
 }
 
+const char* const kHelp =
+    "Usage: ado-sql CONNECTION_STRING < statements.sql\n"
+    "Run SQL Server-dialect statements through the suite's database layer.\n"
+    "\n"
+    "Batches are read from standard input, separated by lines holding only GO, and\n"
+    "run on one connection kept for the whole input (a transaction may span\n"
+    "batches). Every result is printed as a header of field names and one line per\n"
+    "row, tab-separated (NULL for a database null), then \"records affected: N\";\n"
+    "a failing batch prints every entry of the error list as\n"
+    "\"error: NUMBER NATIVE SQLSTATE DESCRIPTION\".\n"
+    "\n"
+    "CONNECTION_STRING is an ADO connection string: \"Provider=SQLite;Data\n"
+    "Source=FILE\" for the embedded database (a missing file is created),\n"
+    "\"Provider=SQLOLEDB;Server=...;Database=...;UId=...;Pwd=...\" for SQL Server,\n"
+    "or an ODBC string (DSN=... or DRIVER=...).\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when every batch ran; 1 when a batch failed or the connection\n"
+    "could not be opened; 2 for a wrong call.\n"
+    "\n"
+    "The settings of the suite's programs apply (environment variables such as\n"
+    "CRP_ODBC_SQLSERVER_DRIVER), listed in\n"
+    "the README and the man page.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ado-sql CONNECTION_STRING < statements.sql\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+        std::printf("ado-sql %s\n", CRP_VERSION);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        if (argc == 2) std::fprintf(stderr, "ado-sql: unknown option %s\n", argv[1]);
+        std::fprintf(stderr, "usage: ado-sql CONNECTION_STRING < statements.sql\nTry 'ado-sql --help'.\n");
         return 2;
     }
     QString connectionString = QString::fromLocal8Bit(argv[1]);

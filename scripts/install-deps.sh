@@ -14,6 +14,7 @@ PACKAGES=(
   libbenchmark-dev
   libinih-dev
   clang
+  help2man
   xvfb xauth
 )
 

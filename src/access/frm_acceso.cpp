@@ -255,10 +255,12 @@ void frmAcceso::llenarlist() {
                 // Lines that do not parse are left out, and said once.
                 if (lista.ilegibles.isEmpty() || ilegiblesInformadas_) return;
                 ilegiblesInformadas_ = true;
+                const bool una = lista.ilegibles.size() == 1;
                 plat::Dialogs().MsgBox(
-                    QStringLiteral("Se omitieron lineas de %1 que no tienen los cinco datos de una conexion "
-                                   "(lineas %2).")
-                        .arg(plat::os::LocalPath(rutaLista_), ListaNumeros(lista.ilegibles)),
+                    QStringLiteral("Se %1 de %2 que no %3 los cinco datos de una conexion (%4 %5).")
+                        .arg(una ? QStringLiteral("omitio una linea") : QStringLiteral("omitieron lineas"),
+                             plat::os::LocalPath(rutaLista_), una ? QStringLiteral("tiene") : QStringLiteral("tienen"),
+                             una ? QStringLiteral("linea") : QStringLiteral("lineas"), ListaNumeros(lista.ilegibles)),
                     plat::mb::Exclamation, QStringLiteral("Atencion"));
             },
             [&] {
@@ -369,8 +371,20 @@ QString frmAcceso::ServidorConexion() const {
 
 bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == lstBases_ && evento->type() == QEvent::KeyPress) {
-        // After the list has handled the key, so a moved selection counts.
-        QTimer::singleShot(0, this, [this] { AsignarDatosBase(); });
+        // A typed key assigns the entry again, after the list has handled it
+        // (keys that move the selection assign through the selection change).
+        // The keys of the dialog and of the focus chain do not.
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        switch (tecla->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            break;
+        default:
+            if (!tecla->text().isEmpty()) QTimer::singleShot(0, this, [this] { AsignarDatosBase(); });
+        }
     } else if (objeto == txtUserId_ && evento->type() == QEvent::FocusIn) {
         MensajeInicial(txtUserId_);
         // A click places the cursor after the focus arrives: select afterwards.

@@ -4,6 +4,8 @@
 // login and password; it also registers new connections and writes the
 // desktop shortcut.
 
+#include "db/db_dll.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -16,10 +18,10 @@ class QToolButton;
 
 namespace acceso {
 
-// Entries of the platform list CboPlataformaDB.
-inline constexpr int kPlataformaSQLServer = 0;
-inline constexpr int kPlataformaOracle = 1;
-inline constexpr int kPlataformaEmbebida = 2;
+// Entries of the platform list CboPlataformaDB, as the database layer reads them.
+inline constexpr int kPlataformaSQLServer = db::PlataformaSQLServer;
+inline constexpr int kPlataformaOracle = db::PlataformaOracle;
+inline constexpr int kPlataformaEmbebida = db::PlataformaEmbebida;
 
 // The input hint a text box shows while empty, by the box's name (letter
 // case significant): "" for any other box.

@@ -19,6 +19,9 @@ bool DialogoAcceso::PedirParametros(QString& servidor, QString& dbName, QString&
     dialogo.TxtServidor()->setText(servidor);
     dialogo.TxtUserId()->setText(usuario);
     dialogo.TxtUserPassword()->setText(password);
+    // The port shown belongs to the list entry chosen at load, not to the
+    // caller's server: back to the default.
+    dialogo.TxtPuerto()->setText(QStringLiteral("1433"));
     plat::Dialogs().ShowModal(dialogo);
     if (!dialogo.Aceptar) return false;
     dbName = dialogo.Valor(dialogo.TxtDbName());

@@ -98,6 +98,8 @@ bool AlmacenPresets::CargaConfigReporte(const QString& codigoTexto, DestinoPrese
     return completo && cargado;
 }
 
+// Every code is read and judged here: the database's pattern matching on
+// each row costs more than reading the codes, and works on every backend.
 QString AlmacenPresets::ProximoCodigo() {
     std::shared_ptr<plat::Recordset> rs;
     base_.AbrirRecordset(sql::CodigosPresets(), rs, nullptr, plat::adOpenForwardOnly, plat::adLockReadOnly, -1, true);
@@ -105,7 +107,7 @@ QString AlmacenPresets::ProximoCodigo() {
     qint64 mayor = 0;
     if (rs && rs->State() == plat::adStateOpen) {
         while (!rs->Eof()) {
-            const QString codigo = Texto(*rs, "CODIGO").trimmed();
+            const QString codigo = rs->Fields(0).Value().text().trimmed();
             if (SoloDigitos(codigo) && codigo.size() <= 18) {
                 const qint64 n = codigo.toLongLong();
                 usados.insert(n);

@@ -29,8 +29,13 @@ void ValidaIndicePermitir(const CasillasPreset& casillas, int indice) {
 
 void SeleccionaPorCodigo(DestinoPreset& destino, DestinoPreset::Lista lista, const QString& token) {
     const QStringList entradas = destino.Entradas(lista);
+    bool encontrada = false;
     for (int i = 0; i < entradas.size(); ++i)
-        if (ParteCodigo(entradas[i]).compare(token, Qt::CaseInsensitive) == 0) destino.SeleccionaEntrada(lista, i);
+        if (ParteCodigo(entradas[i]).compare(token, Qt::CaseInsensitive) == 0) {
+            destino.SeleccionaEntrada(lista, i);
+            encontrada = true;
+        }
+    if (!encontrada) destino.CodigoSinEntrada(lista, token);
 }
 
 void AgregaCodigos(QString& texto, const ListaSeleccion& lista) {

@@ -110,6 +110,13 @@ public:
     // The first entry becomes the current one; selections stay.
     virtual void PrimeraEntradaActual() = 0;
     virtual void FijaAlMenu(int estado) = 0;
+    // A code of the string's list sections that matches no entry of the
+    // list: the reader drops it. Nothing happens by default; checkers
+    // override it to hear about codes that no longer exist.
+    virtual void CodigoSinEntrada(Lista lista, const QString& codigo) {
+        (void)lista;
+        (void)codigo;
+    }
 };
 
 // A list of display entries with their selection.

@@ -402,13 +402,18 @@ void RP_CFG_CAJAS::CargaUnidadesNegocio() {
             const QSignalBlocker bloqueo(cboUnegocio_);
             if (global::EsAdministrador(global::gUsuarioLogeado)) {
                 Abre(QStringLiteral("Select * from v_ta_unidadnegocio order by codigo"), rs);
+                // Added in one go: a thousand units would otherwise update the list a thousand times.
+                QStringList entradas;
+                const int colCodigo = Abierto(rs) ? rs->FieldIndex(QStringLiteral("Codigo")) : -1;
+                const int colDescripcion = Abierto(rs) ? rs->FieldIndex(QStringLiteral("Descripcion")) : -1;
                 while (Abierto(rs) && !rs->Eof()) {
-                    const QString codigo = Valor(*rs, "Codigo");
+                    const QString codigo = UtilityLibrary::ValorCampo(rs->Fields(colCodigo)).text();
                     if (UtilityLibrary::NormalizaCodigo(codigo, 4).compare(claveUsuario, Qt::CaseInsensitive) != 0)
-                        cboUnegocio_->addItem(UtilityLibrary::FormatoCodigo(codigo, 4) + QStringLiteral(" ") +
-                                              Valor(*rs, "Descripcion"));
+                        entradas << UtilityLibrary::FormatoCodigo(codigo, 4) + QStringLiteral(" ") +
+                                        UtilityLibrary::ValorCampo(rs->Fields(colDescripcion)).text();
                     rs->MoveNext();
                 }
+                cboUnegocio_->addItems(entradas);
             } else {
                 cboUnegocio_->clear();
                 cboUnegocio_->addItem(entradaUsuario);
@@ -447,15 +452,18 @@ void RP_CFG_CAJAS::CargaCajas() {
                 Abre(QStringLiteral("Select * from @ADMIN_v_ta_cajas WHERE LTRIM(UNIDADNEGOCIO) = '") +
                          global::Comillas(unidad) + QStringLiteral("' order by idcajas"),
                      rs);
+                // The entries after the empty one, added in one go.
+                QStringList entradas;
                 while (Abierto(rs) && !rs->Eof()) {
                     const QString idCaja = Valor(*rs, "idcajas");
                     if (UtilityLibrary::NormalizaCodigo(idCaja, 4).compare(claveCaja, Qt::CaseInsensitive) != 0)
-                        cboCaja_->addItem(UtilityLibrary::FormatoCodigo(idCaja, 4) + QStringLiteral(" ") +
-                                          Valor(*rs, "Descripcion"));
+                        entradas << UtilityLibrary::FormatoCodigo(idCaja, 4) + QStringLiteral(" ") +
+                                        Valor(*rs, "Descripcion");
                     else
-                        cboCaja_->insertItem(1, entradaCaja);
+                        entradas.insert(0, entradaCaja);
                     rs->MoveNext();
                 }
+                cboCaja_->addItems(entradas);
             } else {
                 cboCaja_->clear();
                 cboCaja_->addItem(entradaCaja);

@@ -33,11 +33,9 @@ bool LeeFilas(db::DB_Dll& base, const QString& sql, Filas& filas, const plat::St
                                              plat::standardDescription(plat::err::AdoObjectClosed));
                 if (rs->Bof() && rs->Eof()) throw plat::EndProcedure{};
             },
-            [&] {
-                rs->MoveLast();
-                rs->MoveFirst();
-                filas = rs->GetRows();
-            },
+            // Every row at once, from the first (on a forward-only cursor a
+            // trip to the last row and back would run the statement twice).
+            [&] { filas = rs->GetRows(); },
         },
         handler);
     if (rs && rs->State() != plat::adStateClosed) base.CierraRecordset(rs);

@@ -6,6 +6,7 @@ namespace lookup {
 
 void ArbolConsulta::Clear() {
     nodos_.clear();
+    iniciales_.clear();
     porClave_.clear();
     largoMaximoClave_ = 0;
 }
@@ -27,16 +28,18 @@ int ArbolConsulta::Agrega(const QString& clave, const QString& texto, int padre)
     nodo.Padre = padre;
     const int guion = texto.indexOf(QLatin1Char('-'));
     if (guion < 0) {
-        nodo.ParteDescripcion = texto.trimmed();
+        nodo.ParteDescripcion = texto.trimmed().toCaseFolded();
     } else {
-        nodo.ParteCodigo = texto.left(guion).trimmed();
-        nodo.ParteDescripcion = texto.mid(guion + 1).trimmed();
+        nodo.ParteCodigo = texto.left(guion).trimmed().toCaseFolded();
+        nodo.ParteDescripcion = texto.mid(guion + 1).trimmed().toCaseFolded();
     }
     const int indice = static_cast<int>(nodos_.size());
     if (padre >= 0) {
         nodo.Fila = static_cast<int>(nodos_[padre].Hijos.size());
         nodos_[padre].Hijos.append(indice);
     }
+    iniciales_.append(nodo.ParteCodigo.isEmpty() ? u'\0' : nodo.ParteCodigo.front().unicode());
+    iniciales_.append(nodo.ParteDescripcion.isEmpty() ? u'\0' : nodo.ParteDescripcion.front().unicode());
     nodos_.append(std::move(nodo));
     porClave_.insert(plegada, indice);
     largoMaximoClave_ = std::max(largoMaximoClave_, static_cast<int>(clave.size()));
@@ -65,11 +68,20 @@ int ArbolConsulta::PadrePorPrefijo(const QString& clave) const {
 }
 
 int ArbolConsulta::BuscaTexto(const QString& texto) const {
-    for (int i = 0; i < nodos_.size(); ++i) {
+    const QString buscado = texto.toCaseFolded();
+    if (buscado.isEmpty()) {
+        // Every text starts with the empty text: the first node.
+        return nodos_.isEmpty() ? -1 : 0;
+    }
+    const char16_t primera = buscado.front().unicode();
+    const qsizetype total = nodos_.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        const char16_t* ini = iniciales_.constData() + 2 * i;
+        if (ini[0] != primera && ini[1] != primera) continue;
         const Nodo& n = nodos_[i];
-        if (n.ParteCodigo.startsWith(texto, Qt::CaseInsensitive) ||
-            n.ParteDescripcion.startsWith(texto, Qt::CaseInsensitive))
-            return i;
+        if ((ini[0] == primera && n.ParteCodigo.startsWith(buscado)) ||
+            (ini[1] == primera && n.ParteDescripcion.startsWith(buscado)))
+            return static_cast<int>(i);
     }
     return -1;
 }

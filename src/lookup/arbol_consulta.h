@@ -32,7 +32,8 @@ public:
         QVector<int> Hijos;    // in the order added
         bool Checked = false;
         // Find-as-you-type: the text before its first "-" and the text after
-        // it, both trimmed (without "-": no code part, the whole text).
+        // it, both trimmed (without "-": no code part, the whole text), kept
+        // case-folded so a search compares them as they are.
         QString ParteCodigo;
         QString ParteDescripcion;
     };
@@ -72,6 +73,10 @@ private:
     static QString Plegada(const QString& clave) { return clave.toCaseFolded(); }
 
     QVector<Nodo> nodos_;
+    // The first character of each node's code and description parts (0 for
+    // an empty part), side by side, so a search skips most nodes without
+    // touching their texts.
+    QVector<char16_t> iniciales_;
     QHash<QString, int> porClave_;  // case-folded key -> index
     int largoMaximoClave_ = 0;
 };

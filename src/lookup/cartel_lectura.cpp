@@ -3,8 +3,12 @@
 #include "banner/dll_display.h"
 #include "banner/lbf_ctrl_display.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QPushButton>
 #include <QWidget>
+#include <QWindow>
 
 namespace lookup {
 
@@ -14,7 +18,52 @@ QString Filas(qint64 filas) {
     return QLocale().toString(filas);
 }
 
+bool EsEntrada(QEvent::Type tipo) {
+    switch (tipo) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
+
+// Holds back the input of every window but the banner; Esc cancels.
+class FiltroLectura : public QObject {
+public:
+    explicit FiltroLectura(banner::Lbf_CtrlDisplay* cartel) : cartel_(cartel) {}
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (!cartel_ || !EsEntrada(evento->type()) || DelCartel(objeto)) return false;
+        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape &&
+            cartel_->CmdDisplayCancelar()->isVisible())
+            cartel_->CmdDisplayCancelar()->click();
+        if (evento->type() == QEvent::Close) evento->ignore();
+        return true;
+    }
+
+private:
+    bool DelCartel(QObject* objeto) const {
+        if (auto* w = qobject_cast<QWidget*>(objeto)) return w->window() == cartel_;
+        if (auto* v = qobject_cast<QWindow*>(objeto)) return v == cartel_->windowHandle();
+        return false;
+    }
+
+    QPointer<banner::Lbf_CtrlDisplay> cartel_;
+};
 
 CartelLectura::CartelLectura(QWidget* ventana, AvisoLectura siguiente, const QElapsedTimer& desde, int esperaMs)
     : ventana_(ventana), siguiente_(std::move(siguiente)), desde_(desde), esperaMs_(esperaMs) {
@@ -22,6 +71,7 @@ CartelLectura::CartelLectura(QWidget* ventana, AvisoLectura siguiente, const QEl
 }
 
 CartelLectura::~CartelLectura() {
+    filtro_.reset();
     if (cartel_) cartel_->CartelCerrar();
 }
 
@@ -43,8 +93,11 @@ bool CartelLectura::Avisa(qint64 filasLeidas) {
         cartel_->CartelMostrar(nada, plat::Variant(QStringLiteral("Leyendo las filas de la consulta")),
                                plat::Variant(QString()),
                                plat::Variant(QStringLiteral("Cancelar conserva las filas ya leídas")));
-        cartel_->Ventana()->setWindowModality(Qt::ApplicationModal);
         cartel_->CartelInicio(QStringLiteral("Procesando Datos"), true);
+        cartel_->Ventana()->CmdDisplayCancelar()->setToolTip(
+            QStringLiteral("Detiene la lectura; las filas ya leídas quedan en la lista (Esc)"));
+        filtro_ = std::make_unique<FiltroLectura>(cartel_->Ventana());
+        QCoreApplication::instance()->installEventFilter(filtro_.get());
         mostrado_ = true;
     }
     bool cancelado = false;

@@ -10,8 +10,11 @@
 //     bool cancelada = false;
 //     LeeFilas(rs, modelo, opciones, cartel.Aviso(), &cancelada);
 //
-// While the banner is up it is the only window that takes input, so the
-// list cannot be searched, closed or read again in the middle of a read.
+// While the banner is up it is the only window that takes the mouse, and
+// the keyboard stays where it was: Esc pressed in any window of the program
+// cancels the read, every other key and click outside the banner is held
+// back, so the list cannot be searched, closed or read again in the middle
+// of a read.
 
 #include "lookup/lector_filas.h"
 
@@ -29,6 +32,8 @@ class Dll_Display;
 namespace lookup {
 
 inline constexpr int EsperaCartelLecturaMs = 500;
+
+class FiltroLectura;
 
 class CartelLectura {
 public:
@@ -55,6 +60,7 @@ private:
     QElapsedTimer desde_;
     int esperaMs_;
     std::unique_ptr<banner::Dll_Display> cartel_;
+    std::unique_ptr<FiltroLectura> filtro_;
     bool mostrado_ = false;
     bool cancelada_ = false;
 };

@@ -181,6 +181,7 @@ QLineEdit* Lib_FrmCons3::CmbSearch(int i) const { return cabecera_->Caja(i); }
 
 void Lib_FrmCons3::Load() {
     relojCarga_.start();
+    label1_->setText(QStringLiteral("CONSULTA"));
     cargada_ = true;
     enCarga_ = true;
     db::DB_Dll& base = [&]() -> db::DB_Dll& {
@@ -300,7 +301,7 @@ void Lib_FrmCons3::Leer(long, long) {
     CartelLectura cartel(this, ProgresoLectura, relojCarga_);
     bool cancelada = false;
     const qint64 leidas = LeeFilas(*rs_, *modelo_, o, cartel.Aviso(), &cancelada);
-    label1_->setText(cancelada ? TituloLecturaCancelada(leidas) : QStringLiteral("CONSULTA"));
+    if (cancelada) label1_->setText(TituloLecturaCancelada(leidas));
 }
 
 void Lib_FrmCons3::AplicaAnchos() {

@@ -89,10 +89,20 @@ QString quoteExecArgument(const QString& argument) {
 
 }  // namespace
 
-QString ProgramFolder() {
+QString ProgramFolderOf(const QString& executableFolder) {
     const QString setting = Environ(QStringLiteral("CRP_APP_FOLDER")).trimmed();
     if (!setting.isEmpty()) return withoutTrailingSeparator(LocalPath(setting));
-    return withoutTrailingSeparator(QFileInfo(executablePath()).absolutePath());
+    const QString folder = withoutTrailingSeparator(QDir::cleanPath(executableFolder));
+    if (!folder.startsWith(QLatin1String("/usr/"))) return folder;
+    QString dataHome = Environ(QStringLiteral("XDG_DATA_HOME")).trimmed();
+    if (dataHome.isEmpty()) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString installed = withoutTrailingSeparator(QDir::cleanPath(dataHome + QStringLiteral("/crp")));
+    QDir().mkpath(installed);
+    return installed;
+}
+
+QString ProgramFolder() {
+    return ProgramFolderOf(QFileInfo(executablePath()).absolutePath());
 }
 
 QString ExecutableName() {

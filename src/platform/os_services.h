@@ -10,6 +10,11 @@ namespace plat::os {
 // Folder of the program: the setting CRP_APP_FOLDER when set, else the
 // folder of the executable. Ends without a separator.
 QString ProgramFolder();
+// The same for an executable in `executableFolder`. A program installed
+// under /usr cannot write next to itself, so its folder is the user's data
+// folder for the suite ($XDG_DATA_HOME/crp, by default ~/.local/share/crp),
+// created when missing.
+QString ProgramFolderOf(const QString& executableFolder);
 // Name of the executable without folder and extension.
 QString ExecutableName();
 // Value of an environment variable ("" when unset).

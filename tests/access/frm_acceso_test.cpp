@@ -105,8 +105,8 @@ TEST_F(FrmAccesoTest, ListaLasClavesYAsignaLaPrimera) {
     ASSERT_EQ(dialogos.prompts().size(), 1u);
     EXPECT_EQ(dialogos.prompts()[0].title, "Atencion");
     EXPECT_EQ(dialogos.prompts()[0].style, plat::mb::Exclamation);
-    EXPECT_TRUE(dialogos.prompts()[0].text.contains("BASES.TXT"));
-    EXPECT_TRUE(dialogos.prompts()[0].text.contains("(lineas 5)"));
+    EXPECT_EQ(dialogos.prompts()[0].text, "Se omitio una linea de " + Bases() +
+                                              " que no tiene los cinco datos de una conexion (linea 5).");
     f.llenarlist();
     EXPECT_EQ(dialogos.prompts().size(), 1u);
     EXPECT_EQ(f.lstBases()->count(), 3);
@@ -133,6 +133,15 @@ TEST_F(FrmAccesoTest, SeleccionarCambiaLasCajasYElPuerto) {
     QCoreApplication::processEvents();
     EXPECT_EQ(f.TxtServidor()->text(), "SRV01");
     EXPECT_EQ(f.TxtPuerto()->text(), "1500");
+    EXPECT_EQ(f.TxtUserId()->text(), "");
+
+    // A typed key assigns the entry again; leaving the list with Tab does not.
+    f.TxtUserId()->setText("juan");
+    QTest::keyClick(f.lstBases(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.TxtUserId()->text(), "juan");
+    QTest::keyClick(f.lstBases(), Qt::Key_Space);
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.TxtUserId()->text(), "");
 }
 

@@ -97,6 +97,23 @@ TEST_F(InstalaDialogoAccesoTest, LosValoresDelLlamadorLlegan) {
     }
 }
 
+TEST_F(InstalaDialogoAccesoTest, ElPuertoDeLaPrimeraEntradaNoSePegaAlServidorDelLlamador) {
+    EscribeBases("GESTION / SRV01,GESTION,GESTION,X,srv01:1500\r\n");
+    QString puertoMostrado;
+    dialogos.answerModal([&](QDialog& d) {
+        puertoMostrado = dynamic_cast<frmAcceso&>(d).TxtPuerto()->text();
+        d.findChild<QPushButton*>("bcAceptar")->click();
+        return d.result();
+    });
+    QString servidor = "SRV09", dbName = "VENTAS", usuario = "u", password = "p";
+    int plataforma = kPlataformaSQLServer;
+    DialogoAcceso dialogo;
+    ASSERT_TRUE(dialogo.PedirParametros(servidor, dbName, usuario, password, plataforma));
+    EXPECT_EQ(puertoMostrado, "1433");
+    EXPECT_EQ(servidor, "SRV09");
+    EXPECT_EQ(dbName, "VENTAS");
+}
+
 TEST_F(InstalaDialogoAccesoTest, CancelarNoConecta) {
     dialogos.answerModal([](QDialog& d) {
         d.findChild<QPushButton*>("bcCancelar")->click();

@@ -118,6 +118,13 @@ TEST_F(Connections, AskingRebuildsTheStringFromTheDialog) {
     capa.OpenServerADODB(true, 3, QString(), true, false);
     EXPECT_EQ(capa.gProveedor, "SQLOLEDB");
     EXPECT_EQ(capa.gConnString, "PROVIDER=SQLOLEDB;Server=SRV01;Database =GESTION;UId=sa;Pwd=clave;");
+
+    // The embedded database's entry names its server, whatever the box held.
+    parametros.acepta({"ORA1", "/datos/caja.db", "sa", "", db::PlataformaEmbebida});
+    capa.OpenServerADODB(true, 3, QString(), true, false);
+    EXPECT_EQ(capa.gServidor, "SQLITE");
+    EXPECT_EQ(capa.gProveedor, "SQLite");
+    EXPECT_EQ(capa.gConnString, "Provider=SQLite;Data Source=/datos/caja.db;User Id=sa;");
 }
 
 TEST_F(Connections, ConnectionErrorMessageAndNo) {

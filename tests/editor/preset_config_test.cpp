@@ -100,6 +100,20 @@ TEST(PresetCodec, ReaderLeavesWhatTheStringDoesNotName) {
     EXPECT_EQ(e.opciones, (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
 }
 
+// The reader tells its destination about the list codes it drops, by list.
+TEST(PresetCodec, ReaderNamesTheCodesThatMatchNoEntry) {
+    struct Oyente : EstadoPreset {
+        QStringList sinEntrada;
+        void CodigoSinEntrada(Lista lista, const QString& suelto) override {
+            sinEntrada << (lista == Lista::MediosPago ? QStringLiteral("medio:") : QStringLiteral("cpte:")) + suelto;
+        }
+    } e;
+    e.comprobantes.Carga({editor::EntradaComprobante(QStringLiteral("A1"), QStringLiteral("Factura A"))});
+    ASSERT_TRUE(editor::DecodificaConfiguracion(QStringLiteral("@|@|ef|XX|@|a1|zz|@|"), e));
+    EXPECT_EQ(e.sinEntrada, (QStringList{QStringLiteral("medio:XX"), QStringLiteral("cpte:zz")}));
+    EXPECT_EQ(e.comprobantes.seleccionadas, QVector<bool>{true});
+}
+
 TEST(PresetCodec, NumericTokensTakeTheirLeadingNumberRounded) {
     EstadoPreset e = Modelo();
     e.permitir.fill(1);

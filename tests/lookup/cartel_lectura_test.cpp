@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -25,7 +26,6 @@ banner::Lbf_CtrlDisplay* CartelAbierto() {
 class CartelLecturaTest : public lookuptest::BaseLookupTest {
 protected:
     static constexpr int Filas = 40000;
-    static constexpr int Bloque = 4096;  // the reader's block
 
     void SetUp() override {
         BaseLookupTest::SetUp();
@@ -39,7 +39,6 @@ protected:
     struct Visto {
         qint64 filas = 0;
         bool cartel = false;
-        bool modal = false;
         bool conCancelar = false;
         int cuadro = 0;
     };
@@ -56,7 +55,6 @@ protected:
             visto.filas = filas;
             if (banner::Lbf_CtrlDisplay* c = CartelAbierto()) {
                 visto.cartel = true;
-                visto.modal = c->isModal();
                 visto.conCancelar = c->CmdDisplayCancelar()->isVisible();
                 visto.cuadro = c->CuadroMostrado();
                 if (cancela) {
@@ -73,24 +71,35 @@ protected:
     }
 };
 
+// Notes every banner shown while it lives.
+class VigilaCarteles : public QObject {
+public:
+    VigilaCarteles() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && qobject_cast<banner::Lbf_CtrlDisplay*>(o)) ++mostrados;
+        return false;
+    }
+    int mostrados = 0;
+};
+
 TEST_F(CartelLecturaTest, AQuickReadShowsNoBanner) {
+    VigilaCarteles vigila;
     QVector<Visto> vistos;
     auto v = Lee(0, false, vistos, "SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO WHERE CODIGO <= '010000'");
     EXPECT_EQ(v->Modelo().Filas(), 10000);
-    ASSERT_FALSE(vistos.isEmpty());
-    for (const Visto& x : vistos) EXPECT_FALSE(x.cartel) << x.filas;
+    EXPECT_EQ(vigila.mostrados, 0);
     EXPECT_EQ(v->findChild<QLabel*>("Label1")->text(), "CONSULTA");
 }
 
 TEST_F(CartelLecturaTest, ALongReadShowsTheAnimatedBannerUntilTheLastRow) {
     QVector<Visto> vistos;
+    VigilaCarteles vigila;
     auto v = Lee(150, false, vistos);
     EXPECT_EQ(v->Modelo().Filas(), Filas);
-    ASSERT_EQ(vistos.size(), Filas / Bloque);
-    // Half a second in the banner is up, with its cancel button, and the
-    // only window that takes input.
+    EXPECT_EQ(vigila.mostrados, 1);
+    ASSERT_GE(vistos.size(), 4);
+    // Half a second in the banner is up, with its cancel button.
     EXPECT_TRUE(vistos.last().cartel);
-    EXPECT_TRUE(vistos.last().modal);
     EXPECT_TRUE(vistos.last().conCancelar);
     // It animated between blocks.
     QSet<int> cuadros;
@@ -111,7 +120,7 @@ TEST_F(CartelLecturaTest, CancelKeepsTheRowsReadAndSaysSoInTheTitleStrip) {
     while (bloques < vistos.size() && !vistos[bloques].cartel) ++bloques;
     ASSERT_LT(bloques, vistos.size()) << "the banner never showed";
     ASSERT_EQ(vistos.size(), bloques + 1);
-    const int leidas = (bloques + 1) * Bloque;
+    const int leidas = static_cast<int>(vistos[bloques].filas);
     ASSERT_LT(leidas, Filas);
     EXPECT_EQ(v->Modelo().Filas(), leidas);
     EXPECT_EQ(v->Modelo().Texto(0, 0), "000001");
@@ -121,11 +130,67 @@ TEST_F(CartelLecturaTest, CancelKeepsTheRowsReadAndSaysSoInTheTitleStrip) {
     EXPECT_EQ(CartelAbierto(), nullptr);
     EXPECT_TRUE(dialogos.prompts().empty());
 
-    // A new search reads everything again and clears the note.
+    // A new search reads everything again and clears the note; so does a
+    // search the database refuses.
     v->ProgresoLectura = nullptr;
     v->CmdNueva_Click();
     EXPECT_EQ(v->Modelo().Filas(), Filas);
     EXPECT_EQ(v->findChild<QLabel*>("Label1")->text(), "CONSULTA");
+    v->ProgresoLectura = [&](qint64) { return false; };
+    v->CmdNueva_Click();
+    EXPECT_NE(v->findChild<QLabel*>("Label1")->text(), "CONSULTA");
+    dialogos.answerMessage(plat::mb::OK);
+    v->SQL = "SELECT CODIGO FROM NO_EXISTE";
+    v->Load();
+    EXPECT_EQ(v->Modelo().Filas(), 0);
+    EXPECT_EQ(v->findChild<QLabel*>("Label1")->text(), "CONSULTA");
+}
+
+TEST_F(CartelLecturaTest, DuringAReadTheListKeepsTheKeyboardTakesNoInputAndEscCancels) {
+    auto v = std::make_unique<Lib_FrmCons3>();
+    v->CarpetaAnchos = carpeta.path();
+    v->SQL = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO WHERE CODIGO <= '000010' ORDER BY CODIGO");
+    v->Load();
+    v->show();
+    v->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+    QLineEdit* caja = v->CmbSearch(0);
+    caja->setFocus();
+
+    // F5-style reload of every row, slowed down; once the banner shows the
+    // user clicks Accept, types, closes the window, then presses Esc.
+    v->SQL = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO");
+    int bloques = 0, bloqueCancelado = -1;
+    qint64 leidasAlCancelar = 0;
+    bool activaLaLista = false;
+    v->ProgresoLectura = [&](qint64 filas) {
+        ++bloques;
+        if (CartelAbierto() && bloqueCancelado < 0) {
+            activaLaLista = QApplication::activeWindow() == v.get() && QApplication::focusWidget() == caja;
+            QPushButton* aceptar = v->findChild<QPushButton*>("CmdAceptar");
+            QTest::mouseClick(v->windowHandle(), Qt::LeftButton, {}, aceptar->mapTo(v.get(), aceptar->rect().center()));
+            QTest::keyClicks(caja, "ZZ");
+            v->close();
+            QTest::keyClick(caja, Qt::Key_Escape);
+            bloqueCancelado = bloques;
+            leidasAlCancelar = filas;
+        }
+        QThread::msleep(200);
+        return true;
+    };
+    v->Load();
+    ASSERT_GT(bloqueCancelado, 0) << "the banner never showed";
+    EXPECT_TRUE(activaLaLista);
+    EXPECT_GT(leidasAlCancelar, 0);
+    EXPECT_EQ(v->Modelo().Filas(), leidasAlCancelar);
+    EXPECT_TRUE(v->findChild<QLabel*>("Label1")->text().contains("cancelada"));
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->result(), 0);
+    EXPECT_EQ(caja->text(), "");
+    EXPECT_EQ(CartelAbierto(), nullptr);
+    // Input works again once the read is over.
+    QTest::keyClicks(caja, "0000");
+    EXPECT_EQ(caja->text(), "0000");
 }
 
 }  // namespace

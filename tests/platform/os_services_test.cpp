@@ -35,6 +35,27 @@ TEST(OsServices, ProgramFolderFromSettingElseExecutable) {
     EXPECT_EQ(os::ExecutableName(), "test_platform");
 }
 
+// An installed program keeps its files in the user's data folder; the setting still wins.
+TEST(OsServices, ProgramInstalledUnderUsrUsesTheUsersDataFolder) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ScopedEnv folder = ScopedEnv::Unset("CRP_APP_FOLDER");
+    {
+        ScopedEnv data("XDG_DATA_HOME", home.filePath(QStringLiteral("datos")).toLocal8Bit());
+        EXPECT_EQ(os::ProgramFolderOf(QStringLiteral("/usr/bin")), home.filePath(QStringLiteral("datos/crp")));
+        EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("datos/crp"))).isDir());
+        EXPECT_EQ(os::ProgramFolderOf(QStringLiteral("/opt/caja/")), QStringLiteral("/opt/caja"));
+        EXPECT_EQ(os::ProgramFolderOf(QStringLiteral("/usrx/bin")), QStringLiteral("/usrx/bin"));
+    }
+    {
+        ScopedEnv data = ScopedEnv::Unset("XDG_DATA_HOME");
+        ScopedEnv casa("HOME", home.path().toLocal8Bit());
+        EXPECT_EQ(os::ProgramFolderOf(QStringLiteral("/usr/local/bin")), home.filePath(QStringLiteral(".local/share/crp")));
+    }
+    ScopedEnv ajuste("CRP_APP_FOLDER", "/srv/caja");
+    EXPECT_EQ(os::ProgramFolderOf(QStringLiteral("/usr/bin")), QStringLiteral("/srv/caja"));
+}
+
 TEST(OsServices, TempFolderPrecedence) {
     struct Case {
         const char* temp;

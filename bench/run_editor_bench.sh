@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The preset editor's benchmarks:
+#  1. start to idle window: crp-editor on the demo database against a bare Qt
+#     program that shows one window, run alternately in the same virtual
+#     display; prints the medians and their ratio (target: at most 1.2);
+#  2. the save round trip on 10,000 presets and 1,000 units and registers
+#     (target: at most 20 ms).
+# Usage: bench/run_editor_bench.sh [build-dir] [runs]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build-bench}"
+runs="${2:-20}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRP_BUILD_BENCH=ON -DCRP_BUILD_TESTS=OFF >/dev/null
+ninja -C "$build" -j2 crp-editor bench_bare_window bench_save_roundtrip >/dev/null
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$build/app/crp-editor" --create-demo "$work/demo.db" >/dev/null
+parametros="@Server=SQLITE;@DbName=$work/demo.db;@Usuario=admin;@Password=;@UsuarioLogeado=admin;@Caja=1;"
+
+cat >"$work/startup.sh" <<SCRIPT
+#!/usr/bin/env bash
+set -euo pipefail
+ms() { local a b; a=\$(date +%s%N); "\$@" >/dev/null 2>&1; b=\$(date +%s%N); echo \$(( (b - a) / 1000000 )); }
+# One warm-up run of each, then alternate.
+ms "$build/bench/bench_bare_window" >/dev/null
+CRP_EDITOR_QUIT_WHEN_IDLE=1 CRP_APP_FOLDER="$work" ms "$build/app/crp-editor" "$parametros" >/dev/null
+for i in \$(seq $runs); do
+  echo "bare \$(ms "$build/bench/bench_bare_window")"
+  echo "editor \$(CRP_EDITOR_QUIT_WHEN_IDLE=1 CRP_APP_FOLDER="$work" ms "$build/app/crp-editor" "$parametros")"
+done
+SCRIPT
+if [[ -n "${DISPLAY:-}" ]]; then bash "$work/startup.sh" >"$work/times"; else xvfb-run -a bash "$work/startup.sh" >"$work/times"; fi
+
+median() { grep "^$1 " "$work/times" | awk '{print $2}' | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+bare=$(median bare)
+editor=$(median editor)
+echo "start to idle window, median of $runs runs: bare Qt window ${bare} ms, crp-editor ${editor} ms"
+awk -v e="$editor" -v b="$bare" 'BEGIN { printf "ratio %.2f (target at most 1.20)\n", e / b }'
+
+"$build/bench/bench_save_roundtrip"

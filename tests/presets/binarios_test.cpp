@@ -1,0 +1,86 @@
+// The programs run as an administrator runs them: crp-presets and ado-sql.
+
+#include "base_presets.h"
+
+#include <QProcess>
+
+namespace {
+
+using presetstest::BasePresetsTest;
+
+struct Proceso {
+    int estado = -1;
+    QString salida, errores;
+};
+
+Proceso Corre(const QString& programa, const QStringList& args, const QByteArray& entrada = QByteArray()) {
+    QProcess p;
+    p.start(programa, args);
+    Proceso r;
+    if (!p.waitForStarted(10000)) return r;
+    p.write(entrada);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.salida = QString::fromUtf8(p.readAllStandardOutput());
+    r.errores = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+const QString kPresets = QStringLiteral(CRP_PRESETS_PATH);
+const QString kAdoSql = QStringLiteral(ADO_SQL_PATH);
+
+// --help and --version answer without a database; ado-sql no longer takes
+// "--help" for a connection string.
+TEST(Binarios, HelpAndVersion) {
+    for (const auto& [programa, nombre] : {std::pair{kPresets, QStringLiteral("crp-presets")},
+                                           std::pair{kAdoSql, QStringLiteral("ado-sql")}}) {
+        const Proceso ayuda = Corre(programa, {QStringLiteral("--help")});
+        EXPECT_EQ(ayuda.estado, 0) << nombre.toStdString();
+        EXPECT_TRUE(ayuda.salida.startsWith(QStringLiteral("Usage: ") + nombre + QStringLiteral(" "))) << ayuda.salida.toStdString();
+        EXPECT_TRUE(ayuda.errores.isEmpty()) << ayuda.errores.toStdString();
+        const Proceso version = Corre(programa, {QStringLiteral("--version")});
+        EXPECT_EQ(version.estado, 0);
+        EXPECT_EQ(version.salida, nombre + QStringLiteral(" ") + QStringLiteral(CRP_VERSION) + QStringLiteral("\n"));
+    }
+    const Proceso mal = Corre(kAdoSql, {QStringLiteral("--helpp")});
+    EXPECT_EQ(mal.estado, 2);
+    EXPECT_FALSE(mal.salida.contains(QStringLiteral("error:")));
+}
+
+class BinariosTest : public BasePresetsTest {};
+
+TEST_F(BinariosTest, ExportPipedIntoImportThenCheck) {
+    GrabaComoEditor(rutaA, QStringLiteral("1"), QStringLiteral("Cierre"),
+                    QStringLiteral("@|1|0|1|1|0|1|0|1|1|1|1|@|EF|CH|@|A1|B2|@|0|0|1|0|0|0|"), 1);
+    const Proceso exportado = Corre(kPresets, {Parametros(rutaA), QStringLiteral("export")});
+    ASSERT_EQ(exportado.estado, 0) << exportado.errores.toStdString();
+    const Proceso importado = Corre(kPresets, {Parametros(rutaB), QStringLiteral("import"), QStringLiteral("-")},
+                                    exportado.salida.toUtf8());
+    ASSERT_EQ(importado.estado, 0) << importado.errores.toStdString();
+    EXPECT_EQ(Presets(rutaB), Presets(rutaA));
+    EXPECT_EQ(Menu(rutaB), Menu(rutaA));
+
+    const Proceso limpio = Corre(kPresets, {Parametros(rutaB), QStringLiteral("check")});
+    EXPECT_EQ(limpio.estado, 0) << limpio.salida.toStdString();
+
+    Ejecuta(rutaB, QStringLiteral("UPDATE TA_CONFIG_RPTS SET ALMENU = 0"));
+    const Proceso huerfano = Corre(kPresets, {Parametros(rutaB), QStringLiteral("check")});
+    EXPECT_EQ(huerfano.estado, 1);
+    EXPECT_TRUE(huerfano.salida.contains(QStringLiteral("menu entry D753001 \"Cierre\": orphaned"))) << huerfano.salida.toStdString();
+}
+
+TEST_F(BinariosTest, MalformedFileWritesNothing) {
+    const QString archivo = Archivo(QStringLiteral("roto.json"), QByteArray(R"({"presets": [{"codigo": "1",)"));
+    const Proceso r = Corre(kPresets, {QStringLiteral("--connection"), testsupport::SuiteConnectionString(rutaB),
+                                       QStringLiteral("import"), archivo});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("not valid JSON"))) << r.errores.toStdString();
+    EXPECT_TRUE(Presets(rutaB).isEmpty());
+}
+
+}  // namespace
