@@ -6,11 +6,14 @@
 #  2. the save round trip on 10,000 presets and 1,000 units and registers
 #     (target: at most 20 ms).
 # Usage: bench/run_editor_bench.sh [build-dir] [runs]
+# A build directory that exists is used as it is (configured with -DCRP_BUILD_BENCH=ON).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-bench}"
 runs="${2:-20}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRP_BUILD_BENCH=ON -DCRP_BUILD_TESTS=OFF >/dev/null
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRP_BUILD_BENCH=ON -DCRP_BUILD_TESTS=OFF >/dev/null
+fi
 ninja -C "$build" -j2 crp-editor bench_bare_window bench_save_roundtrip >/dev/null
 
 work="$(mktemp -d)"

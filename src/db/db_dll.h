@@ -129,6 +129,12 @@ public:
                         std::shared_ptr<plat::Connection> Conexionactiva = nullptr, int CursorType = 0,
                         int LockType = 1, int Options = -1, bool ConvOracle = true);
     void CierraRecordset(const std::shared_ptr<plat::Recordset>& LrcsTemp);
+    // Runs the statement as AbrirRecordset opens one (synonyms, Oracle
+    // translation, lost-connection recovery, the operator dialog) and hands
+    // its rows to the sink one at a time instead of keeping them. Returns
+    // false when the statement could not be run.
+    bool LeeFilasSQL(QString SentenciaSQL, plat::RowSink& Filas,
+                     std::shared_ptr<plat::Connection> Conexionactiva = nullptr, bool ConvOracle = true);
     void QConsulta(const plat::Variant& TB, const plat::Variant& Rsp, const plat::Variant& Cl1,
                    const plat::Variant& Cl2, const plat::Variant& CmpDisplay,
                    const plat::Variant& SQLWHERE = plat::Variant());
@@ -207,6 +213,10 @@ public:
     QString RutaArchivoErrores() const;
 
 private:
+    // AbrirRecordset's steps and failure handling around one way of opening.
+    using AbreSentencia = std::function<void(const QString& texto, const std::shared_ptr<plat::Connection>& conexion)>;
+    bool AbreConRecuperacion(QString& SentenciaSQL, const std::shared_ptr<plat::Connection>& Conexionactiva,
+                             bool ConvOracle, const std::function<void()>& antes, const AbreSentencia& abre);
     QString EjecutaScript(QString& Sentencia, long& RecordsAffected);
     void EjecutaConsulta(QString SentenciaSQL, long& RecordsAffected, std::shared_ptr<plat::Recordset>* Lrcs,
                          bool informa);

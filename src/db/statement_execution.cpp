@@ -95,20 +95,39 @@ void DB_Dll::EjecutaConsultaRSQL(QString SentenciaSQL, long& RecordsAffected, st
 void DB_Dll::AbrirRecordset(QString SentenciaSQL, std::shared_ptr<plat::Recordset>& Lrcs,
                             std::shared_ptr<plat::Connection> Conexionactiva, int CursorType, int LockType,
                             int Options, bool ConvOracle) {
-    int intento = 1;
     if (!Lrcs) Lrcs = std::make_shared<plat::Recordset>();
     const std::shared_ptr<plat::Recordset> rs = Lrcs;
+    AbreConRecuperacion(
+        SentenciaSQL, Conexionactiva, ConvOracle, [&] { CierraRecordset(rs); },
+        [&](const QString& texto, const std::shared_ptr<plat::Connection>& conexion) {
+            rs->Open(texto, conexion, CursorType, LockType, Options);
+        });
+}
 
+bool DB_Dll::LeeFilasSQL(QString SentenciaSQL, plat::RowSink& Filas, std::shared_ptr<plat::Connection> Conexionactiva,
+                         bool ConvOracle) {
+    return AbreConRecuperacion(
+        SentenciaSQL, Conexionactiva, ConvOracle, nullptr,
+        [&](const QString& texto, const std::shared_ptr<plat::Connection>& conexion) {
+            if (!conexion || conexion->State() != plat::adStateOpen) plat::raise(plat::err::AdoConnectionInvalid);
+            conexion->ExecuteRows(texto, Filas);
+        });
+}
+
+bool DB_Dll::AbreConRecuperacion(QString& SentenciaSQL, const std::shared_ptr<plat::Connection>& Conexionactiva,
+                                 bool ConvOracle, const std::function<void()>& antes, const AbreSentencia& abre) {
+    int intento = 1;
+    bool abierta = false;
     const std::vector<plat::Step> pasos = {
-        [&] { CierraRecordset(rs); },
+        [&] {
+            if (antes) antes();
+        },
         [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
         [&] {
             const std::shared_ptr<plat::Connection> conexion = Conexionactiva ? Conexionactiva : gCnn();
             const int posicion = gCnn()->ConnectionString().indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive);
-            if (posicion > 0 && ConvOracle)
-                rs->Open(ORACLE_Dicc(SentenciaSQL), conexion, CursorType, LockType, Options);
-            else
-                rs->Open(SentenciaSQL, conexion, CursorType, LockType, Options);
+            abre(posicion > 0 && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, conexion);
+            abierta = true;
         },
     };
 
@@ -133,6 +152,7 @@ void DB_Dll::AbrirRecordset(QString SentenciaSQL, std::shared_ptr<plat::Recordse
     };
 
     plat::RunSteps(pasos, manejador);
+    return abierta;
 }
 
 void DB_Dll::CierraRecordset(const std::shared_ptr<plat::Recordset>& LrcsTemp) {

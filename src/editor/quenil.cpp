@@ -42,13 +42,14 @@ Quenil::Quenil(const QStringList& botones, QWidget* parent) : QToolBar(parent) {
     setMovable(false);
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setIconSize(QSize(24, 24));
+    setIconSize(QSize(16, 16));
     for (const DefinicionBoton& d : kBotones) diseno_.insert(QString::fromLatin1(d.caption).toLower() + QStringLiteral("enabled"), false);
     for (const QString& caption : botones) {
         const DefinicionBoton* d = Definicion(caption);
         if (!d || acciones_.contains(caption.toUpper())) continue;
         const QString nombre = QString::fromLatin1(d->caption);
-        QAction* accion = addAction(style()->standardIcon(d->icono), nombre);
+        // One picture per button: the style's icons decode every size they hold.
+        QAction* accion = addAction(QIcon(style()->standardPixmap(d->icono, nullptr, this)), nombre);
         accion->setObjectName(QStringLiteral("Quenil1_") + nombre);
         const QString tecla = QKeySequence(d->tecla).toString(QKeySequence::NativeText);
         accion->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(d->leyenda), tecla));

@@ -44,7 +44,8 @@ bool LeeFilas(db::DB_Dll& base, const QString& sql, Filas& filas, const plat::St
 
 // Adds the rows one by one; each row's node is one step.
 template <typename AgregaFila>
-void AgregaFilas(const Filas& filas, const plat::StepHandler& handler, AgregaFila agrega) {
+void AgregaFilas(const Filas& filas, ArbolConsulta& arbol, const plat::StepHandler& handler, AgregaFila agrega) {
+    arbol.Reserva(arbol.Count() + static_cast<int>(filas.size()));
     for (const QVector<plat::Variant>& fila : filas) {
         if (!plat::RunSteps({[&] { agrega(fila); }}, handler)) return;
     }
@@ -62,7 +63,7 @@ void ArmaArbolFamilias(db::DB_Dll& base, QString& sql, ArbolConsulta& arbol, con
     sql = SentenciaFamilias();
     Filas filas;
     if (!LeeFilas(base, sql, filas, handler)) return;
-    AgregaFilas(filas, handler, [&](const QVector<plat::Variant>& fila) {
+    AgregaFilas(filas, arbol, handler, [&](const QVector<plat::Variant>& fila) {
         const QString codigo = Texto(fila, 0);
         const plat::Variant relativo = fila.value(2);
         const QString clavePadre =
@@ -76,7 +77,7 @@ void ArmaArbolAutomatico(db::DB_Dll& base, const QString& sql, ArbolConsulta& ar
     Inicia(arbol);
     Filas filas;
     if (!LeeFilas(base, sql, filas, handler)) return;
-    AgregaFilas(filas, handler, [&](const QVector<plat::Variant>& fila) {
+    AgregaFilas(filas, arbol, handler, [&](const QVector<plat::Variant>& fila) {
         const QString codigo = Texto(fila, 0);
         const QString clave = ClaveRaizArbol + codigo;
         arbol.Agrega(clave, codigo + QStringLiteral(" - ") + Texto(fila, 1), arbol.PadrePorPrefijo(clave));

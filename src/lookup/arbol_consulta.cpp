@@ -11,6 +11,12 @@ void ArbolConsulta::Clear() {
     largoMaximoClave_ = 0;
 }
 
+void ArbolConsulta::Reserva(int nodos) {
+    nodos_.reserve(nodos);
+    iniciales_.reserve(2 * nodos);
+    porClave_.reserve(nodos);
+}
+
 int ArbolConsulta::AgregaRaiz() {
     return Agrega(ClaveRaizArbol, TextoRaizArbol, -1);
 }

@@ -39,6 +39,8 @@ public:
     };
 
     void Clear();
+    // Room for `nodos` nodes, so a large tree is built without regrowing.
+    void Reserva(int nodos);
     int Count() const { return static_cast<int>(nodos_.size()); }
     bool IsEmpty() const { return nodos_.isEmpty(); }
     const Nodo& Item(int indice) const { return nodos_.at(indice); }

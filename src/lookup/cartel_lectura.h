@@ -7,8 +7,8 @@
 // the reading; the rows read stay.
 //
 //     CartelLectura cartel(ventana, otroAviso, relojDeLaCarga);
-//     bool cancelada = false;
-//     LeeFilas(rs, modelo, opciones, cartel.Aviso(), &cancelada);
+//     LectorFilas lector(modelo, opciones, cartel.Aviso(), alColumnas);
+//     db::DB().LeeFilasSQL(sentencia, lector);
 //
 // While the banner is up it is the only window that takes the mouse, and
 // the keyboard stays where it was: Esc pressed in any window of the program
@@ -46,7 +46,7 @@ public:
     CartelLectura(const CartelLectura&) = delete;
     CartelLectura& operator=(const CartelLectura&) = delete;
 
-    // The hook for LeeFilas (refers to this object).
+    // The hook for the row reader (refers to this object).
     AvisoLectura Aviso();
     // Told after a block; false stops the reading.
     bool Avisa(qint64 filasLeidas);

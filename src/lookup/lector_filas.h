@@ -1,16 +1,16 @@
 #pragma once
-// Reads the rows of an open recordset into a list's store, block by block.
+// Reads the rows of a statement into a list's store as the database hands
+// them over, block by block, without holding the whole result anywhere else.
 // Between blocks the reader tells a progress hook how many rows it has read;
 // the hook may stop the reading (the rows read so far stay in the list). A
-// wait banner attaches here.
+// wait banner attaches there.
 
+#include "platform/connection_backend.h"
 #include "platform/variant.h"
 
 #include <QString>
 #include <array>
 #include <functional>
-
-namespace plat { class Recordset; }
 
 namespace lookup {
 
@@ -31,14 +31,42 @@ struct OpcionesLectura {
 
 // The stock-level colour of an article row: level 1 without reorder point and
 // with stock, 2 above the reorder point, 3 below it, 4 otherwise.
+int NivelStock(double puntoPedido, double stock);  // 1 to 4
 plat::Variant ColorStock(double puntoPedido, double stock, const std::array<plat::Variant, 4>& niveles);
 
 // A colour variant as a Windows colour number; -1 when it holds none (empty or blank).
 qint64 NumeroColor(const plat::Variant& color);
 
-// Reads from the current row to the end. Returns the number of rows read;
-// `cancelada` (when given) tells whether the hook stopped the reading.
-qint64 LeeFilas(plat::Recordset& rs, ModeloFilas& modelo, const OpcionesLectura& opciones,
-                const AvisoLectura& aviso = nullptr, bool* cancelada = nullptr);
+class LectorFilas : public plat::RowSink {
+public:
+    // `alColumnas` receives the result's columns before the first row (the
+    // window builds its columns there; the store is emptied then).
+    LectorFilas(ModeloFilas& modelo, OpcionesLectura opciones, AvisoLectura aviso,
+                std::function<void(const QVector<plat::ColumnInfo>&)> alColumnas);
+
+    void columns(const QVector<plat::ColumnInfo>& columnas) override;
+    bool row(const QByteArrayView* celdas, int cuantas) override;
+    // Shows the rows of the last, incomplete block.
+    void Termina();
+
+    qint64 Leidas() const { return leidas_; }
+    bool Cancelada() const { return cancelada_; }
+    bool ConColumnas() const { return conColumnas_; }
+
+private:
+    qint64 NivelDeStock(double puntoPedido, double stock) const;
+
+    ModeloFilas& modelo_;
+    std::array<qint64, 4> colores_{};  // the levels' colours as numbers
+    OpcionesLectura opciones_;
+    AvisoLectura aviso_;
+    std::function<void(const QVector<plat::ColumnInfo>&)> alColumnas_;
+    int iPunto_ = -1, iStock_ = -1, iMarca_ = -1;
+    bool colorea_ = false;
+    qint64 leidas_ = 0;
+    int enBloque_ = 0;
+    bool cancelada_ = false;
+    bool conColumnas_ = false;
+};
 
 }  // namespace lookup

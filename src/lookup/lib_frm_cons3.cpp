@@ -11,7 +11,6 @@
 #include "lookup/modelo_filas.h"
 #include "lookup/sentencias_lista.h"
 #include "platform/ado_enums.h"
-#include "platform/ado_recordset.h"
 #include "platform/dialog_service.h"
 #include "platform/key_codes.h"
 #include "platform/os_services.h"
@@ -184,11 +183,6 @@ void Lib_FrmCons3::Load() {
     label1_->setText(QStringLiteral("CONSULTA"));
     cargada_ = true;
     enCarga_ = true;
-    db::DB_Dll& base = [&]() -> db::DB_Dll& {
-        if (!UsarUDBC) return db::DB();
-        if (!segundaBase_) segundaBase_ = std::make_unique<db::DB_Dll>();
-        return *segundaBase_;
-    }();
     plat::RunSteps(
         {
             [&] { esArticulos_ = Contiene(SQL, QStringLiteral("articulos")); },
@@ -216,13 +210,8 @@ void Lib_FrmCons3::Load() {
                 if (sqlInicial_.isEmpty()) sqlInicial_ = SQL;
                 sqlActual_ = SQL;
             },
-            [&] { base.AbrirRecordset(SQL, rs_); },
             [&] {
                 modelo_->SetCasillas(CheckBoxes);
-                // A statement the database refused was reported by the database
-                // layer: the list stays empty and usable.
-                if (!rs_ || rs_->State() == plat::adStateClosed) return;
-                Encolumnar();
                 Leer(1, 0);
             },
             [&] {
@@ -231,10 +220,6 @@ void Lib_FrmCons3::Load() {
             },
             [&] {
                 if (!Recorta(FiltroInicial).isEmpty() && CmbSearch(0)) CmbSearch(0)->setText(FiltroInicial);
-            },
-            [&] {
-                if (rs_) base.CierraRecordset(rs_);
-                rs_.reset();
             },
             [&] { CargarAnchos(); },
             [&] { CalcularAncho(); },
@@ -254,25 +239,24 @@ void Lib_FrmCons3::Encolumnar() {
         QStringList titulos;
         anchosTwips_.clear();
         camposBusqueda_.clear();
-        const int campos = rs_ ? rs_->FieldCount() : 0;
         const bool articulos =
             Contiene(SQL, QStringLiteral("V_MA_ARTICULOS")) || Contiene(SQL, QStringLiteral("STK_MA_ARTICULOS"));
-        cabecera_->PreparaCajas(std::max(1, campos));
-        for (int g = 0; g < campos; ++g) {
-            const plat::Field campo = rs_->Fields(g);
-            long x = campo.DefinedSize();
-            if (campo.Type() == plat::adCurrency || campo.Type() == plat::adNumeric) x = 12;
+        cabecera_->PreparaCajas(std::max<int>(1, columnas_.size()));
+        for (int g = 0; g < columnas_.size(); ++g) {
+            const plat::ColumnInfo& campo = columnas_[g];
+            long x = campo.definedSize;
+            if (campo.type == plat::adCurrency || campo.type == plat::adNumeric) x = 12;
             QLineEdit* caja = cabecera_->Caja(g);
             caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
             caja->removeEventFilter(this);
             caja->installEventFilter(this);
-            caja->setProperty("Campo", campo.Name());
-            camposBusqueda_ << campo.Name();
+            caja->setProperty("Campo", campo.name);
+            camposBusqueda_ << campo.name;
             if (x >= 60) x = 60;
-            QString titulo = campo.Name();
+            QString titulo = campo.name;
             if (articulos) {
                 for (int k = 1; k <= 8; ++k)
-                    if (Igual(campo.Name(), QStringLiteral("PRECIO%1").arg(k)))
+                    if (Igual(campo.name, QStringLiteral("PRECIO%1").arg(k)))
                         titulo = global::Cfg(QStringLiteral("NOM_PCLASE%1").arg(k));
             } else if (ValoresDefault == QStringLiteral("@10")) {
                 x += 10;
@@ -289,7 +273,6 @@ void Lib_FrmCons3::Encolumnar() {
 }
 
 void Lib_FrmCons3::Leer(long, long) {
-    if (!rs_) return;
     OpcionesLectura o;
     o.esArticulos = esArticulos_;
     o.muestraStock = MuestraStock == QStringLiteral("SI");
@@ -299,9 +282,20 @@ void Lib_FrmCons3::Leer(long, long) {
     o.valoresDefault = ValoresDefault;
     // A read that takes long shows the wait banner; a cancel keeps the rows read.
     CartelLectura cartel(this, ProgresoLectura, relojCarga_);
-    bool cancelada = false;
-    const qint64 leidas = LeeFilas(*rs_, *modelo_, o, cartel.Aviso(), &cancelada);
-    if (cancelada) label1_->setText(TituloLecturaCancelada(leidas));
+    LectorFilas lector(*modelo_, o, cartel.Aviso(), [this](const QVector<plat::ColumnInfo>& columnas) {
+        columnas_ = columnas;
+        Encolumnar();
+    });
+    db::DB_Dll& base = [&]() -> db::DB_Dll& {
+        if (!UsarUDBC) return db::DB();
+        if (!segundaBase_) segundaBase_ = std::make_unique<db::DB_Dll>();
+        return *segundaBase_;
+    }();
+    // A statement the database refuses is reported by the database layer;
+    // the list then stays empty and usable.
+    base.LeeFilasSQL(SQL, lector);
+    lector.Termina();
+    if (lector.Cancelada()) label1_->setText(TituloLecturaCancelada(lector.Leidas()));
 }
 
 void Lib_FrmCons3::AplicaAnchos() {

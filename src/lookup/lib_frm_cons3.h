@@ -7,6 +7,7 @@
 
 #include "lookup/coleccion.h"
 #include "lookup/lector_filas.h"
+#include "platform/connection_backend.h"
 #include "platform/variant.h"
 
 #include <QDialog>
@@ -27,7 +28,6 @@ class QTableView;
 class QScrollBar;
 
 namespace db { class DB_Dll; }
-namespace plat { class Recordset; }
 
 namespace lookup {
 
@@ -70,7 +70,10 @@ public:
     // The load: runs the statement and fills the list (runs again for every new search).
     void Load();
     bool Cargada() const { return cargada_; }
+    // Columns and search boxes from the columns of the current result.
     void Encolumnar();
+    // Runs the statement and appends its rows to the list (the numbers do
+    // not limit the read).
     void Leer(long Cdesde, long Cuantas);
     void CalcularAncho();
     // 1-based position of the first row whose column `Clave` (0 the row text,
@@ -152,7 +155,7 @@ private:
     QMenu* mnuEmergente_ = nullptr;
     bool marcaLlenar_ = false;
 
-    std::shared_ptr<plat::Recordset> rs_;
+    QVector<plat::ColumnInfo> columnas_;  // columns of the current result
     std::unique_ptr<db::DB_Dll> segundaBase_;
     QStringList camposBusqueda_;   // field name of each search box
     QVector<double> anchosTwips_;  // column widths

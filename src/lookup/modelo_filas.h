@@ -1,15 +1,17 @@
 #pragma once
-// The rows of a lookup list: one compact store of the cells' text (UTF-8 in
-// one buffer with an offset per cell), a check mark and a text colour per
-// row, and the list order as a permutation of the stored rows. The model
-// does no work in data() beyond indexing; sorting and searching run on the
-// store, never on widgets.
+// The rows of a lookup list: one compact store of the cells' text (UTF-8,
+// each cell preceded by its length, rows packed into fixed-size chunks with
+// one offset per row), a check mark and a text colour per row, and the list
+// order as a permutation of the stored rows. The model does no work in
+// data() beyond indexing; sorting and searching run on the store, never on
+// widgets.
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace lookup {
@@ -29,6 +31,7 @@ public:
     // Rows stored are shown after PublicaFilas.
     void AgregaFila(const QStringList& celdas, qint64 color = -1, bool marcada = false);
     void AgregaCelda(QStringView texto);  // low-level form: cells one by one, then CierraFila
+    void AgregaCeldaUtf8(QByteArrayView texto);
     void CierraFila(qint64 color, bool marcada);
     // Shows the rows stored since the last call (one insertion per block).
     void PublicaFilas();
@@ -61,17 +64,34 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    struct Trozo {
+        std::unique_ptr<char[]> datos;
+        quint32 tam = 0;
+        quint32 usado = 0;
+    };
     quint32 Almacenada(int fila) const { return orden_.empty() ? static_cast<quint32>(fila) : orden_[fila]; }
-    QByteArray Crudo(quint32 almacenada, int columna) const;
+    // The stored bytes of a cell (without its edits).
+    QByteArrayView Crudo(quint32 almacenada, int columna) const;
+    QByteArrayView Celda(quint32 almacenada, int columna, QByteArray& editada) const;
 
     QStringList titulos_;
     bool casillas_ = false;
-    QByteArray texto_;
-    std::vector<quint32> inicio_;  // offset of every cell, plus the end
+    std::vector<Trozo> trozos_;
+    std::vector<quint32> filas_;   // chunk << 18 | offset of every stored row
+    QByteArray fila_;              // the row being stored
     std::vector<char> marcas_;
-    std::vector<qint32> colores_;  // Windows colour, -1 none
+    std::vector<quint8> colores_;  // index into paleta_; 0 none
+    std::vector<qint64> paleta_;   // Windows colours in use
     std::vector<quint32> orden_;   // list position -> stored row; empty: stored order
     QHash<quint64, QString> cambios_;
+    // The last search: a key that extends it cannot match before its result
+    // (and matches nothing when it found nothing), so typing scans on from there.
+    struct UltimaBusqueda {
+        int columna = -1;
+        QByteArray clave;  // lower case
+        int resultado = 0;
+    };
+    mutable UltimaBusqueda ultima_;
     int almacenadas_ = 0;
     int publicadas_ = 0;
     int celdasFila_ = 0;  // cells of the row being stored

@@ -71,7 +71,7 @@ void Connection::Close() {
 }
 
 std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, long* recordsAffected, int) {
-    ExecResult result = run(commandText, {}, recordsAffected, true);
+    ExecResult result = runForRecordset(commandText, recordsAffected, true);
     auto rs = std::make_shared<Recordset>();
     rs->attach(shared_from_this(), commandText, std::move(result.results), std::move(result.rest), adOpenForwardOnly,
                adLockReadOnly);
@@ -80,22 +80,30 @@ std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, long*
 
 ExecResult Connection::ExecuteWithParams(const QString& commandText, const QVector<Variant>& params,
                                          long* recordsAffected) {
-    return run(commandText, params, recordsAffected, false);
+    return runStatement(commandText, recordsAffected,
+                        [&] { return backend_->execute(commandText, params, commandTimeout_); });
 }
 
-ExecResult Connection::run(const QString& commandText, const QVector<Variant>& params, long* recordsAffected,
-                           bool stream) {
+ExecResult Connection::runForRecordset(const QString& commandText, long* recordsAffected, bool stream) {
+    if (!stream) return ExecuteWithParams(commandText, {}, recordsAffected);
+    return runStatement(commandText, recordsAffected,
+                        [&] { return backend_->executeStreaming(commandText, commandTimeout_); });
+}
+
+ExecResult Connection::runStatement(const QString& commandText, long* recordsAffected,
+                                    const std::function<ExecResult()>& call) {
     requireOpen();
     traceStatement(commandText);
     ExecResult result;
-    callBackend([&] {
-        result = stream ? backend_->executeStreaming(commandText, commandTimeout_)
-                        : backend_->execute(commandText, params, commandTimeout_);
-    });
+    callBackend([&] { result = call(); });
     if (recordsAffected) *recordsAffected = result.recordsAffected;
     if (!result.diagnostics.isEmpty()) errors_.Replace(result.diagnostics);
     if (result.failed) failItems(result.diagnostics);
     return result;
+}
+
+void Connection::ExecuteRows(const QString& commandText, RowSink& sink, long* recordsAffected) {
+    runStatement(commandText, recordsAffected, [&] { return backend_->executeRows(commandText, sink, commandTimeout_); });
 }
 
 long Connection::BeginTrans() {

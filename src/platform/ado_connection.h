@@ -43,6 +43,11 @@ public:
     ExecResult ExecuteWithParams(const QString& commandText, const QVector<Variant>& params,
                                  long* recordsAffected = nullptr);
 
+    // Runs a statement and hands the rows of its first result set to the sink
+    // one at a time, without holding the whole result. Raises and fills
+    // Errors as Execute does.
+    void ExecuteRows(const QString& commandText, RowSink& sink, long* recordsAffected = nullptr);
+
     long BeginTrans();  // nesting level (1)
     void CommitTrans();
     void RollbackTrans();
@@ -72,10 +77,12 @@ public:
 
 private:
     friend class Recordset;
-    // Every statement's path; `stream` leaves the rows of the last result
-    // with the engine (see Recordset).
-    ExecResult run(const QString& commandText, const QVector<Variant>& params, long* recordsAffected, bool stream);
+    // Execute's and Recordset::Open's path; `stream` leaves the rows of the
+    // last result with the engine (see Recordset).
+    ExecResult runForRecordset(const QString& commandText, long* recordsAffected, bool stream);
     void traceStatement(const QString& text) const;
+    // The one path of every statement: trace, run, keep the diagnostics, raise a failure.
+    ExecResult runStatement(const QString& commandText, long* recordsAffected, const std::function<ExecResult()>& call);
     void requireOpen() const;
     [[noreturn]] void fail(const ProviderError& e);
     [[noreturn]] void failItems(const QVector<ErrorItem>& items);

@@ -52,7 +52,7 @@ bool Recordset::fetchNext() {
 // statement again, as ADO does.
 void Recordset::requery() {
     auto connection = connection_;
-    ExecResult result = connection->run(source_, {}, nullptr, true);
+    ExecResult result = connection->runForRecordset(source_, nullptr, true);
     const int cursorType = cursorType_, lockType = lockType_;
     const QString source = source_;
     attach(connection, source, std::move(result.results), std::move(result.rest), cursorType, lockType);
@@ -66,7 +66,7 @@ void Recordset::Open(const QString& source, std::shared_ptr<Connection> activeCo
     if (cursorType < 0) cursorType = adOpenForwardOnly;
     if (lockType < 0) lockType = adLockReadOnly;
     const bool stream = cursorType == adOpenForwardOnly && lockType == adLockReadOnly;
-    ExecResult result = activeConnection->run(source, {}, nullptr, stream);
+    ExecResult result = activeConnection->runForRecordset(source, nullptr, stream);
     // A statement that returns no rows leaves the recordset closed, as ADO does.
     attach(activeConnection, source, std::move(result.results), std::move(result.rest), cursorType, lockType);
 }

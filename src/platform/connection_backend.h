@@ -70,6 +70,19 @@ struct ConnectionSettings {
     int isolationLevel = 4096;
 };
 
+// Receives the rows of a statement one at a time, without the whole result
+// held in memory (ConnectionBackend::executeRows, Connection::ExecuteRows).
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // The columns of the first result set, before its first row.
+    virtual void columns(const QVector<ColumnInfo>& columns) = 0;
+    // One row: each value's text in UTF-8, as Variant::text() gives it (a
+    // NULL is empty). The views are valid during the call only. Returns false
+    // to stop reading (the statement then ends as if its rows were done).
+    virtual bool row(const QByteArrayView* cells, int count) = 0;
+};
+
 class ConnectionBackend {
 public:
     virtual ~ConnectionBackend() = default;
@@ -89,6 +102,12 @@ public:
     // the engine and read through ExecResult::rest as the caller moves on.
     // Engines that cannot do so read them all, as execute does.
     virtual ExecResult executeStreaming(const QString& sql, int timeoutSeconds) { return execute(sql, {}, timeoutSeconds); }
+
+    // Runs a statement as execute() does, handing the rows of its first result
+    // set to the sink instead of returning them (the result carries no result
+    // sets). The default runs execute() and hands over its rows; a backend
+    // that can read row by row overrides it.
+    virtual ExecResult executeRows(const QString& sql, RowSink& sink, int timeoutSeconds);
 
     virtual void beginTrans(int isolationLevel) = 0;
     virtual void commitTrans() = 0;

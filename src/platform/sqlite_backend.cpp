@@ -480,37 +480,45 @@ void SqliteBackend::rollbackTrans() {
 
 // ---------------------------------------------------------------- statements
 
-// The columns of a statement, with the way each one's values are read.
-static QVector<ColumnInfo> describe(sqlite3* db_, sqlite3_stmt* stmt, QVector<TypeInfo>& types) {
-    QVector<ColumnInfo> columns;
-    const int n = sqlite3_column_count(stmt);
-    types.resize(n);
-    for (int c = 0; c < n; ++c) {
-        ColumnInfo col;
-        col.name = text(sqlite3_column_name(stmt, c));
-        // The server names an expression without an alias with the empty text.
-        if (!sqlite3_column_origin_name(stmt, c) && !isPlainName(col.name)) col.name.clear();
-        types[c] = mapDeclared(text(sqlite3_column_decltype(stmt, c)));
-        col.type = types[c].ado;
-        col.definedSize = types[c].size;
-        const char* table = sqlite3_column_table_name(stmt, c);
-        const char* origin = sqlite3_column_origin_name(stmt, c);
-        const char* database = sqlite3_column_database_name(stmt, c);
-        if (table && origin) {
-            const QString db = text(database);
-            col.baseTable = db.isEmpty() || db == QLatin1String("main") ? text(table) : db + QLatin1Char('.') + text(table);
-            col.baseColumn = text(origin);
-            int notNull = 0, primaryKey = 0, autoIncrement = 0;
-            if (sqlite3_table_column_metadata(db_, database, table, origin, nullptr, nullptr, &notNull, &primaryKey,
-                                              &autoIncrement) == SQLITE_OK) {
-                col.keyColumn = primaryKey != 0;
-                col.nullable = notNull == 0;
-            }
+namespace {
+
+// A result column as ADO describes it; `type` receives its declared type.
+ColumnInfo DescribeColumn(sqlite3* db, sqlite3_stmt* stmt, int c, TypeInfo& type) {
+    ColumnInfo col;
+    col.name = text(sqlite3_column_name(stmt, c));
+    // The server names an expression without an alias with the empty text.
+    if (!sqlite3_column_origin_name(stmt, c) && !isPlainName(col.name)) col.name.clear();
+    type = mapDeclared(text(sqlite3_column_decltype(stmt, c)));
+    col.type = type.ado;
+    col.definedSize = type.size;
+    const char* table = sqlite3_column_table_name(stmt, c);
+    const char* origin = sqlite3_column_origin_name(stmt, c);
+    const char* database = sqlite3_column_database_name(stmt, c);
+    if (table && origin) {
+        const QString schema = text(database);
+        col.baseTable =
+            schema.isEmpty() || schema == QLatin1String("main") ? text(table) : schema + QLatin1Char('.') + text(table);
+        col.baseColumn = text(origin);
+        int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        if (sqlite3_table_column_metadata(db, database, table, origin, nullptr, nullptr, &notNull, &primaryKey,
+                                          &autoIncrement) == SQLITE_OK) {
+            col.keyColumn = primaryKey != 0;
+            col.nullable = notNull == 0;
         }
-        columns << col;
     }
+    return col;
+}
+
+// The columns of a statement, with the way each one's values are read.
+QVector<ColumnInfo> describe(sqlite3* db, sqlite3_stmt* stmt, QVector<TypeInfo>& types) {
+    const int n = sqlite3_column_count(stmt);
+    QVector<ColumnInfo> columns(n);
+    types.resize(n);
+    for (int c = 0; c < n; ++c) columns[c] = DescribeColumn(db, stmt, c, types[c]);
     return columns;
 }
+
+}  // namespace
 
 ResultSet SqliteBackend::fetch(sqlite3_stmt* stmt, bool& ok) {
     ResultSet rs;
@@ -548,7 +556,7 @@ ResultSet SqliteBackend::fetch(sqlite3_stmt* stmt, bool& ok) {
 // Leaves the rows of a statement with the engine, having read its first
 // one; false when the statement cannot be read that way (a column without
 // a declared type takes its type from every row).
-bool SqliteBackend::stream(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok) {
+bool SqliteBackend::leaveWithEngine(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok) {
     QVector<TypeInfo> types;
     QVector<ColumnInfo> columns = describe(db_, stmt, types);
     for (const TypeInfo& t : std::as_const(types))
@@ -564,6 +572,52 @@ bool SqliteBackend::stream(sqlite3_stmt* stmt, const QString& verb, Batch& batch
     else
         sqlite3_finalize(stmt);
     return true;
+}
+
+bool SqliteBackend::stream(sqlite3_stmt* stmt, RowSink& sink) {
+    const int n = sqlite3_column_count(stmt);
+    QVector<ColumnInfo> columns(n);
+    QVector<TypeInfo> types(n);
+    for (int c = 0; c < n; ++c) columns[c] = DescribeColumn(db_, stmt, c, types[c]);
+    int rc = sqlite3_step(stmt);
+    // Expressions have no declared type: take it from the first row's values.
+    for (int c = 0; c < n; ++c) {
+        if (types[c].category != Category::Unknown) continue;
+        columns[c].type = adVarChar;
+        columns[c].definedSize = 1;
+        if (rc != SQLITE_ROW) continue;
+        const int storage = sqlite3_column_type(stmt, c);
+        if (storage == SQLITE_INTEGER) {
+            columns[c].type = adInteger;
+            columns[c].definedSize = 4;
+        } else if (storage == SQLITE_FLOAT) {
+            columns[c].type = adDouble;
+            columns[c].definedSize = 8;
+        } else if (storage != SQLITE_NULL) {
+            columns[c].definedSize = std::max<long>(1, columnText(stmt, c).size());
+        }
+    }
+    sink.columns(columns);
+    std::vector<QByteArray> converted(n);
+    std::vector<QByteArrayView> cells(n);
+    while (rc == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            const int storage = sqlite3_column_type(stmt, c);
+            if (storage == SQLITE_NULL) {
+                cells[c] = QByteArrayView();
+            } else if (storage == SQLITE_TEXT && types[c].category == Category::Text) {
+                // Text as stored: its UTF-8 bytes, no conversion.
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                cells[c] = QByteArrayView(p, sqlite3_column_bytes(stmt, c));
+            } else {
+                converted[c] = readValue(stmt, c, types[c]).text().toUtf8();
+                cells[c] = QByteArrayView(converted[c]);
+            }
+        }
+        if (!sink.row(cells.data(), n)) return true;
+        rc = sqlite3_step(stmt);
+    }
+    return rc == SQLITE_DONE;
 }
 
 bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch& batch, bool streamHere) {
@@ -587,9 +641,13 @@ bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch&
             const int k = batch.paramIndex++;
             bindValue(stmt, i, k < batch.params->size() ? (*batch.params)[k] : Variant::null());
         }
-        if (sqlite3_column_count(stmt) > 0) {
+        if (sqlite3_column_count(stmt) > 0 && sink_) {
+            RowSink* sink = sink_;
+            sink_ = nullptr;  // later result sets are read as usual
+            if (!stream(stmt, *sink)) return fail(stmt);
+        } else if (sqlite3_column_count(stmt) > 0) {
             bool ok = true;
-            if (streamHere && onlyBlanks(tail, end) && stream(stmt, verb, batch, ok)) {
+            if (streamHere && onlyBlanks(tail, end) && leaveWithEngine(stmt, verb, batch, ok)) {
                 if (!ok) return fail(stmt);
                 return true;  // the statement now belongs to the row source
             }
@@ -611,6 +669,17 @@ bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch&
     return true;
 }
 
+ExecResult SqliteBackend::executeRows(const QString& sql, RowSink& sink, int timeoutSeconds) {
+    sink_ = &sink;
+    struct Reset {
+        RowSink*& slot;
+        ~Reset() { slot = nullptr; }
+    } reset{sink_};
+    ExecResult r = execute(sql, {}, timeoutSeconds);
+    r.results.clear();  // rows of later result sets are not handed over
+    return r;
+}
+
 ExecResult SqliteBackend::execute(const QString& sql, const QVector<Variant>& params, int timeoutSeconds) {
     return run(sql, params, timeoutSeconds, false);
 }
@@ -619,7 +688,7 @@ ExecResult SqliteBackend::executeStreaming(const QString& sql, int timeoutSecond
     return run(sql, {}, timeoutSeconds, true);
 }
 
-ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool stream) {
+ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast) {
     requireOpen();
     drainOpenResults();
     deadline_ = timeoutSeconds > 0 ? QDateTime::currentMSecsSinceEpoch() + qint64(timeoutSeconds) * 1000 : 0;
@@ -652,7 +721,7 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
                 break;
             case StatementKind::Use: setDefaultDatabase(rw.useDatabase); break;
             default:
-                if (runStatement(rw.sql, firstWord(rw.sql), batch, stream && i + 1 == statements.size()) &&
+                if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == statements.size()) &&
                     (rw.kind == StatementKind::CreateTable || rw.kind == StatementKind::AlterTable))
                     refreshDateTriggers(rw.table);
                 break;

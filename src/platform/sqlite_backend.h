@@ -38,6 +38,8 @@ public:
 
     ExecResult execute(const QString& sql, const QVector<Variant>& params, int timeoutSeconds) override;
     ExecResult executeStreaming(const QString& sql, int timeoutSeconds) override;
+    // Rows go to the sink as SQLite steps through them.
+    ExecResult executeRows(const QString& sql, RowSink& sink, int timeoutSeconds) override;
 
     void beginTrans(int isolationLevel) override;
     void commitTrans() override;
@@ -66,10 +68,13 @@ private:
     void refreshDateTriggers(const QString& table);
 
     struct Batch;
-    ExecResult run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool stream);
+    ExecResult run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast);
     bool runStatement(const QString& sql, const QString& verb, Batch& batch, bool streamHere);
     ResultSet fetch(sqlite3_stmt* stmt, bool& ok);
-    bool stream(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok);
+    bool leaveWithEngine(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok);
+    bool stream(sqlite3_stmt* stmt, RowSink& sink);
+
+    RowSink* sink_ = nullptr;  // executeRows: the first result set's rows go here
 
     sqlite3* db_ = nullptr;
     QString path_;          // absolute path of the open file

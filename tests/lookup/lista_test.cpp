@@ -133,7 +133,10 @@ TEST_F(ListaTest, ArticleRowsAreColouredByStockLevelWhenAskedTo) {
         EXPECT_EQ(v->Modelo().Color(0), si ? 255 : -1);
         EXPECT_EQ(v->Modelo().Color(1), si ? 0xFF0000 : -1);
         EXPECT_EQ(v->Modelo().Color(2), -1);  // level 4 is a blank: no colour
-        if (si) EXPECT_EQ(v->Modelo().data(v->Modelo().index(0, 1), Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        if (si) {
+            EXPECT_EQ(v->Modelo().data(v->Modelo().index(0, 1), Qt::ForegroundRole).value<QBrush>().color(),
+                      QColor(255, 0, 0));
+        }
     }
 }
 

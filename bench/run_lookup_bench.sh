@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Lookup list window on 100,000 article rows x 5 columns:
+#  (a) time from start to the first paint of the window opened on a complete
+#      statement, against a bare Qt window and the sqlite3 console printing
+#      the same rows from an ordinary SQLite file;
+#  (b) Busqueda per keystroke;
+#  (c) peak memory of (a) against the bare window's peak plus three times the
+#      bytes of the rows' text.
+# Usage: bench/run_lookup_bench.sh [build-dir] [runs]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build-bench}"
+runs="${2:-5}"
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRP_BUILD_BENCH=ON -DCRP_BUILD_TESTS=OFF >/dev/null
+ninja -C "$build" -j2 bench_lookup_window >/dev/null
+bin="$build/bench/bench_lookup_window"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+"$bin" build "$work/suite.db" "$work/plain.sql" "$root/schema/suite_schema.sql"
+sqlite3 "$work/plain.db" < "$work/plain.sql"
+query="SELECT IDARTICULO, DESCRIPCION, IDFAMILIA, PUNTOPEDIDO, STOCK FROM MA_ARTICULOS"
+
+now() { date +%s%N; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p"; }
+
+win_ms=(); bare_ms=(); con_ms=(); win_kb=(); bare_kb=()
+for ((i = 0; i < runs; i++)); do
+    t0=$(now); out=$("$bin" window "$work/suite.db")
+    win_ms+=($(( ($(echo "$out" | field paint_ns) - t0) / 1000000 ))); win_kb+=($(echo "$out" | field maxrss_kb))
+    text_bytes=$(echo "$out" | field text_bytes); rows=$(echo "$out" | field rows); store=$(echo "$out" | field store_bytes)
+    t0=$(now); out=$("$bin" bare)
+    bare_ms+=($(( ($(echo "$out" | field paint_ns) - t0) / 1000000 ))); bare_kb+=($(echo "$out" | field maxrss_kb))
+    t0=$(now); sqlite3 "$work/plain.db" "$query" > /dev/null; t1=$(now)
+    con_ms+=($(( (t1 - t0) / 1000000 )))
+done
+w=$(printf '%s\n' "${win_ms[@]}" | median); b=$(printf '%s\n' "${bare_ms[@]}" | median); c=$(printf '%s\n' "${con_ms[@]}" | median)
+wk=$(printf '%s\n' "${win_kb[@]}" | median); bk=$(printf '%s\n' "${bare_kb[@]}" | median)
+echo "rows listed: $rows; bytes of the rows' text: $text_bytes; bytes of the list's store: $store"
+echo "(a) window to first paint: ${w} ms; bare window: ${b} ms; sqlite3 console: ${c} ms (medians of $runs runs)"
+echo "    window - bare = $((w - b)) ms; limit 2 x console = $((2 * c)) ms"
+"$bin" search "$work/suite.db" | sed 's/^/(b) Busqueda per keystroke: /'
+limit_kb=$((bk + 3 * text_bytes / 1024))
+echo "(c) peak memory: window ${wk} kB; bare window ${bk} kB; limit bare + 3 x text = ${limit_kb} kB"

@@ -1,0 +1,107 @@
+#include "lookup/modelo_filas.h"
+
+#include <gtest/gtest.h>
+
+namespace lookup {
+namespace {
+
+// The first 1-based row whose trimmed text starts with the trimmed key, by a plain scan.
+int BusquedaSimple(const ModeloFilas& m, int columna, const QString& valor) {
+    for (int f = 0; f < m.Filas(); ++f)
+        if (m.Texto(f, columna).trimmed().startsWith(valor.trimmed(), Qt::CaseInsensitive)) return f + 1;
+    return 0;
+}
+
+ModeloFilas& Llena(ModeloFilas& m, const QList<QStringList>& filas) {
+    m.Reinicia({"CODIGO", "NOMBRE"});
+    for (const QStringList& f : filas) m.AgregaFila(f);
+    m.PublicaFilas();
+    return m;
+}
+
+TEST(ModeloFilas, KeepsTextsOfAnyLengthAcrossChunks) {
+    ModeloFilas m;
+    m.Reinicia({"A", "B", "C"});
+    const QString largo(300000, u'x');  // larger than one chunk
+    for (int i = 0; i < 20000; ++i) m.AgregaFila({QString::number(i), i == 7 ? largo : "ñandú " + QString::number(i)});
+    m.PublicaFilas();
+    ASSERT_EQ(m.Filas(), 20000);
+    EXPECT_EQ(m.Texto(7, 1), largo);
+    EXPECT_EQ(m.Texto(19999, 0), "19999");
+    EXPECT_EQ(m.Texto(19999, 1), "ñandú 19999");
+    EXPECT_EQ(m.Texto(19999, 2), "");  // a missing cell is empty
+    EXPECT_EQ(m.Texto(20000, 0), "");  // outside the list
+}
+
+TEST(ModeloFilas, ColoursMarksAndEdits) {
+    ModeloFilas m;
+    m.Reinicia({"A"});
+    m.AgregaFila({"x"}, 0x0000FF, true);
+    m.AgregaFila({"y"}, -1, false);
+    m.AgregaFila({"z"}, 0x0000FF, false);
+    m.PublicaFilas();
+    EXPECT_EQ(m.Color(0), 0x0000FF);
+    EXPECT_EQ(m.Color(1), -1);
+    EXPECT_EQ(m.Color(2), 0x0000FF);
+    EXPECT_TRUE(m.Marcada(0));
+    m.InvierteMarcas();
+    EXPECT_FALSE(m.Marcada(0));
+    EXPECT_TRUE(m.Marcada(1));
+    m.CambiaTexto(1, 0, "nuevo");
+    EXPECT_EQ(m.Texto(1, 0), "nuevo");
+    m.Ordena(0, Qt::AscendingOrder);
+    EXPECT_EQ(m.Texto(0, 0), "nuevo");  // sorting reads the edited text
+    EXPECT_TRUE(m.Marcada(0));          // marks follow their rows
+}
+
+TEST(ModeloFilas, SortIgnoresCaseAndKeepsTheOrderOfEqualTexts) {
+    ModeloFilas m;
+    Llena(m, {{"b", "1"}, {"A", "2"}, {"a", "3"}, {"Ñ", "4"}, {"c", "5"}});
+    m.Ordena(0, Qt::AscendingOrder);
+    QStringList orden;
+    for (int f = 0; f < m.Filas(); ++f) orden << m.Texto(f, 1);
+    EXPECT_EQ(orden, (QStringList{"2", "3", "1", "5", "4"}));
+    m.Ordena(0, Qt::DescendingOrder);
+    orden.clear();
+    for (int f = 0; f < m.Filas(); ++f) orden << m.Texto(f, 1);
+    EXPECT_EQ(orden, (QStringList{"4", "5", "1", "2", "3"}));
+}
+
+TEST(ModeloFilas, SearchAsYouTypeFindsWhatAPlainScanFinds) {
+    ModeloFilas m;
+    QList<QStringList> filas;
+    const char* nombres[] = {"abedul", "Abeto", "acacia", "ÁLAMO", "abeto negro", "zorzal", "", "ab"};
+    for (int i = 0; i < 400; ++i) filas << QStringList{QString::number(i % 37), nombres[i % 8]};
+    Llena(m, filas);
+    // Typing, erasing and retyping in both columns, before and after sorting and editing.
+    const QStringList tecleos = {"a", "ab", "abe", "abet", "abeto", "abeto ", "abeto n", "abeto nx", "abeto n", "abet",
+                                 "z", "zo", "", "á", "ál", "ÁLAMO", "x", "xy", " ab ", "ABEDUL"};
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        m.Busqueda(1, "a");  // a search before each change, extended right after it
+        if (vuelta == 1) m.Ordena(1, Qt::DescendingOrder);
+        if (vuelta == 2) m.CambiaTexto(0, 1, "abeto nuevo");
+        for (int columna : {1, 0})
+            for (const QString& t : tecleos)
+                ASSERT_EQ(m.Busqueda(columna, t), BusquedaSimple(m, columna, t)) << vuelta << " " << columna << " "
+                                                                                 << t.toStdString();
+    }
+    // A change of order, text or rows starts the next search from the top.
+    ModeloFilas dos;
+    Llena(dos, {{"x", "zorro"}, {"ab", "abeto"}});
+    EXPECT_EQ(dos.Busqueda(0, "a"), 2);
+    dos.Ordena(0, Qt::AscendingOrder);
+    EXPECT_EQ(dos.Busqueda(0, "ab"), 1);
+    EXPECT_EQ(dos.Busqueda(1, "ab"), 1);
+    EXPECT_EQ(dos.Busqueda(1, "abedul"), 0);
+    dos.CambiaTexto(1, 1, "abedul");
+    EXPECT_EQ(dos.Busqueda(1, "abedul"), 2);
+
+    // Rows published after a search that found nothing are searched too.
+    EXPECT_EQ(m.Busqueda(1, "roble"), 0);
+    m.AgregaFila({"99", "roble"});
+    m.PublicaFilas();
+    EXPECT_EQ(m.Busqueda(1, "roble"), m.Filas());
+}
+
+}  // namespace
+}  // namespace lookup
