@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace plat {
 class RowStore {
 public:
     RowStore() = default;
+    RowStore(std::initializer_list<QVector<Variant>> rows) {
+        for (const QVector<Variant>& r : rows) push_back(r);
+    }
     RowStore(const RowStore& other);
     RowStore& operator=(const RowStore& other);
     RowStore(RowStore&&) noexcept = default;
