@@ -4,7 +4,8 @@
 // layer (plat::Connection), one connection for the whole input. Batches are
 // separated by lines holding only GO. For each batch it prints every result
 // as a header line of field names and one line per row (tab-separated, NULL
-// for database nulls, texts as stored), then "records affected: N"; when a
+// for database nulls, texts as stored; each row written as it is read),
+// then "records affected: N"; when a
 // batch fails it prints every entry of the error list as
 // "error: NUMBER NATIVE SQLSTATE DESCRIPTION". A missing SQLite database
 // file is created, as the sqlite3 console does. The exit code is 1 when any
@@ -53,15 +54,23 @@ void printErrors(const plat::Connection& connection, const plat::RuntimeError& r
         write(QStringLiteral("error: %1 %2 %3 %4").arg(e.Number).arg(e.NativeError).arg(e.SQLState, e.Description));
 }
 
+// Each row is written as soon as it is read: the recordset reads the rows
+// of the last result from the engine as it moves, so the output starts at
+// once and memory stays flat however many rows there are.
 void printResults(plat::Recordset& rs) {
+    QString line;
     while (rs.State() == plat::adStateOpen) {
+        const int fields = rs.FieldCount();
         QStringList header;
-        for (int i = 0; i < rs.FieldCount(); ++i) header << rs.Fields(i).Name();
+        for (int i = 0; i < fields; ++i) header << rs.Fields(i).Name();
         write(header.join(QLatin1Char('\t')));
         while (!rs.Eof()) {
-            QStringList row;
-            for (int i = 0; i < rs.FieldCount(); ++i) row << cell(rs.Fields(i).Value());
-            write(row.join(QLatin1Char('\t')));
+            line.resize(0);  // keeps its room for the next row
+            for (int i = 0; i < fields; ++i) {
+                if (i) line += QLatin1Char('\t');
+                line += cell(rs.Fields(i).Value());
+            }
+            write(line);
             rs.MoveNext();
         }
         rs.NextRecordset();

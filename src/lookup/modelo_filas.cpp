@@ -267,10 +267,31 @@ void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
         orden_.resize(publicadas_);
         for (int i = 0; i < publicadas_; ++i) orden_[i] = static_cast<quint32>(i);
     }
+    // Sort keys: the first eight bytes of each text, lower case, when they are
+    // ASCII; two keys that differ decide as the full comparison would.
+    std::vector<quint64> claves(almacenadas_, 0);
+    std::vector<char> puras(almacenadas_, 0);
+    QByteArray e;
+    for (const quint32 a : orden_) {
+        const QByteArrayView t = Celda(a, columna, e);
+        quint64 k = 0;
+        bool pura = true;
+        for (int i = 0; i < 8; ++i) {
+            const auto b = static_cast<unsigned char>(i < t.size() ? t[i] : 0);
+            if (b >= 0x80) pura = false;
+            k = (k << 8) | static_cast<unsigned char>(Minuscula(static_cast<char>(b)));
+        }
+        claves[a] = k;
+        puras[a] = pura ? 1 : 0;
+    }
     // Equal texts keep their stored order, without the extra buffer of a stable sort.
     QByteArray ea, eb;
     std::sort(orden_.begin(), orden_.end(), [&](quint32 x, quint32 y) {
-        const int c = Compara(Celda(x, columna, ea), Celda(y, columna, eb));
+        int c = 0;
+        if (puras[x] && puras[y] && claves[x] != claves[y])
+            c = claves[x] < claves[y] ? -1 : 1;
+        else
+            c = Compara(Celda(x, columna, ea), Celda(y, columna, eb));
         if (c != 0) return orden == Qt::AscendingOrder ? c < 0 : c > 0;
         return x < y;
     });

@@ -71,9 +71,10 @@ void Connection::Close() {
 }
 
 std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, long* recordsAffected, int) {
-    ExecResult result = ExecuteWithParams(commandText, {}, recordsAffected);
+    ExecResult result = runForRecordset(commandText, recordsAffected, true);
     auto rs = std::make_shared<Recordset>();
-    rs->attach(shared_from_this(), commandText, std::move(result.results), adOpenForwardOnly, adLockReadOnly);
+    rs->attach(shared_from_this(), commandText, std::move(result.results), std::move(result.rest), adOpenForwardOnly,
+               adLockReadOnly);
     return rs;
 }
 
@@ -81,6 +82,12 @@ ExecResult Connection::ExecuteWithParams(const QString& commandText, const QVect
                                          long* recordsAffected) {
     return runStatement(commandText, recordsAffected,
                         [&] { return backend_->execute(commandText, params, commandTimeout_); });
+}
+
+ExecResult Connection::runForRecordset(const QString& commandText, long* recordsAffected, bool stream) {
+    if (!stream) return ExecuteWithParams(commandText, {}, recordsAffected);
+    return runStatement(commandText, recordsAffected,
+                        [&] { return backend_->executeStreaming(commandText, commandTimeout_); });
 }
 
 ExecResult Connection::runStatement(const QString& commandText, long* recordsAffected,
@@ -127,7 +134,7 @@ std::shared_ptr<Recordset> Connection::OpenSchema(int queryType, const QVector<V
     std::vector<ResultSet> results;
     results.push_back(std::move(set));
     auto rs = std::make_shared<Recordset>();
-    rs->attach(shared_from_this(), QString(), std::move(results), adOpenStatic, adLockReadOnly);
+    rs->attach(shared_from_this(), QString(), std::move(results), nullptr, adOpenStatic, adLockReadOnly);
     return rs;
 }
 

@@ -76,6 +76,10 @@ public:
     void setStatementSink(std::function<void(const QString&)> sink) { sink_ = std::move(sink); }
 
 private:
+    friend class Recordset;
+    // Execute's and Recordset::Open's path; `stream` leaves the rows of the
+    // last result with the engine (see Recordset).
+    ExecResult runForRecordset(const QString& commandText, long* recordsAffected, bool stream);
     void traceStatement(const QString& text) const;
     // The one path of every statement: trace, run, keep the diagnostics, raise a failure.
     ExecResult runStatement(const QString& commandText, long* recordsAffected, const std::function<ExecResult()>& call);

@@ -16,16 +16,46 @@ Variant Field::Value() const { return owner_->valueAt(index_); }
 void Field::setValue(const Variant& value) { owner_->setValueAt(index_, value); }
 
 void Recordset::attach(std::shared_ptr<Connection> connection, const QString& source, std::vector<ResultSet> results,
-                       int cursorType, int lockType) {
+                       std::shared_ptr<RowSource> rest, int cursorType, int lockType) {
     connection_ = std::move(connection);
     source_ = source;
     results_ = std::move(results);
+    rest_ = results_.empty() ? nullptr : std::move(rest);
     current_ = 0;
     pos_ = 0;
+    base_ = 0;
     cursorType_ = cursorType;
     lockType_ = lockType;
     editMode_ = adEditNone;
     open_ = !results_.empty();
+    // The first row of a result left with the engine is read now.
+    if (streaming()) fetchNext();
+}
+
+bool Recordset::fetchNext() {
+    RowStore& rows = results_[current_].rows;
+    base_ += rows.size();
+    rows.clear();
+    pos_ = 0;
+    bool more = false;
+    try {
+        more = rest_->fetch(rows);
+    } catch (const ProviderError& e) {
+        rest_.reset();
+        connection_->fail(e);
+    }
+    if (!more) rest_.reset();  // the engine's statement is done with
+    return more;
+}
+
+// A forward-only cursor goes back to its first row by running its
+// statement again, as ADO does.
+void Recordset::requery() {
+    auto connection = connection_;
+    ExecResult result = connection->runForRecordset(source_, nullptr, true);
+    const int cursorType = cursorType_, lockType = lockType_;
+    const QString source = source_;
+    attach(connection, source, std::move(result.results), std::move(result.rest), cursorType, lockType);
 }
 
 void Recordset::Open(const QString& source, std::shared_ptr<Connection> activeConnection, int cursorType,
@@ -33,19 +63,23 @@ void Recordset::Open(const QString& source, std::shared_ptr<Connection> activeCo
     if (open_) raise(err::AdoObjectOpen, kRecordsetSource);
     if (!activeConnection || activeConnection->State() != adStateOpen)
         raise(err::AdoConnectionInvalid, kRecordsetSource);
-    ExecResult result = activeConnection->ExecuteWithParams(source, {});
+    if (cursorType < 0) cursorType = adOpenForwardOnly;
+    if (lockType < 0) lockType = adLockReadOnly;
+    const bool stream = cursorType == adOpenForwardOnly && lockType == adLockReadOnly;
+    ExecResult result = activeConnection->runForRecordset(source, nullptr, stream);
     // A statement that returns no rows leaves the recordset closed, as ADO does.
-    attach(activeConnection, source, std::move(result.results), cursorType < 0 ? adOpenForwardOnly : cursorType,
-           lockType < 0 ? adLockReadOnly : lockType);
+    attach(activeConnection, source, std::move(result.results), std::move(result.rest), cursorType, lockType);
 }
 
 void Recordset::Close() {
     if (!open_) raise(err::AdoObjectClosed, kRecordsetSource);
     if (editMode_ != adEditNone) raise(err::AdoNotAllowedInContext, kRecordsetSource);
     open_ = false;
+    rest_.reset();
     results_.clear();
     current_ = 0;
     pos_ = 0;
+    base_ = 0;
 }
 
 void Recordset::requireOpen() const {
@@ -59,7 +93,7 @@ void Recordset::requireCurrentRow() const {
 
 bool Recordset::Bof() const {
     requireOpen();
-    return pos_ < 0 || results_[current_].rows.isEmpty();
+    return pos_ < 0 || (base_ == 0 && results_[current_].rows.isEmpty());
 }
 
 bool Recordset::Eof() const {
@@ -75,12 +109,34 @@ void Recordset::saveEdit() {
 void Recordset::MoveFirst() {
     requireOpen();
     saveEdit();
+    if (base_ > 0) {
+        requery();
+        return;
+    }
     pos_ = 0;
 }
 
 void Recordset::MoveLast() {
     requireOpen();
     saveEdit();
+    if (base_ > 0 && Eof()) requery();  // past the end of a forward-only cursor
+    if (streaming()) {
+        // Reads on to the last row, holding one row at a time.
+        RowStore last;
+        long lastBase = base_;
+        while (!Eof()) {
+            last.clear();
+            last.appendRow(results_[current_].rows, pos_);
+            lastBase = base_ + pos_;
+            if (!rest_ || !fetchNext()) break;
+        }
+        if (!last.isEmpty()) {
+            results_[current_].rows = std::move(last);
+            base_ = lastBase;
+        }
+        pos_ = 0;
+        return;
+    }
     pos_ = std::max<long>(0, results_[current_].rows.size() - 1);
 }
 
@@ -88,6 +144,10 @@ void Recordset::MoveNext() {
     requireOpen();
     saveEdit();
     if (Eof()) raise(err::AdoNoCurrentRecord, kRecordsetSource);
+    if (streaming()) {
+        fetchNext();
+        return;
+    }
     ++pos_;
 }
 
@@ -140,7 +200,7 @@ Variant Recordset::valueAt(int index) const {
     column(index);
     if (editMode_ != adEditNone) return editBuffer_[index];
     requireCurrentRow();
-    return results_[current_].rows[pos_][index];
+    return results_[current_].rows.value(pos_, index);
 }
 
 void Recordset::setValueAt(int index, const Variant& value) {
@@ -148,7 +208,7 @@ void Recordset::setValueAt(int index, const Variant& value) {
     if (lockType_ == adLockReadOnly) raise(err::AdoNotSupported, kRecordsetSource);
     if (editMode_ == adEditNone) {
         requireCurrentRow();
-        editBuffer_ = results_[current_].rows[pos_];
+        editBuffer_ = results_[current_].rows.row(pos_);
         editTouched_ = QVector<bool>(editBuffer_.size(), false);
         editMode_ = adEditInProgress;
     }
@@ -159,8 +219,16 @@ void Recordset::setValueAt(int index, const Variant& value) {
 QVector<QVector<Variant>> Recordset::GetRows() {
     requireOpen();
     QVector<QVector<Variant>> out;
+    if (streaming()) {
+        while (!Eof()) {
+            out.push_back(results_[current_].rows.row(pos_));
+            if (!rest_ || !fetchNext()) break;
+        }
+        pos_ = results_[current_].rows.size();
+        return out;
+    }
     const auto& rows = results_[current_].rows;
-    for (long i = std::max<long>(pos_, 0); i < rows.size(); ++i) out.push_back(rows[i]);
+    for (long i = std::max<long>(pos_, 0); i < rows.size(); ++i) out.push_back(rows.row(i));
     pos_ = rows.size();
     return out;
 }
@@ -218,7 +286,7 @@ void Recordset::Update() {
         }
         bool anyKey = false;
         for (const ColumnInfo& c : cols) anyKey = anyKey || c.keyColumn;
-        const auto& original = results_[current_].rows[pos_];
+        const QVector<Variant> original = results_[current_].rows.row(pos_);
         for (int i = 0; i < cols.size(); ++i) {
             if (anyKey && !cols[i].keyColumn) continue;
             if (original[i].isNull()) {
@@ -233,7 +301,7 @@ void Recordset::Update() {
                                     .arg(table, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" AND ")));
             connection_->ExecuteWithParams(sql, params);
         }
-        results_[current_].rows[pos_] = editBuffer_;
+        results_[current_].rows.replace(pos_, editBuffer_);
     }
     editMode_ = adEditNone;
     editBuffer_.clear();
@@ -250,11 +318,15 @@ void Recordset::CancelUpdate() {
 bool Recordset::NextRecordset() {
     requireOpen();
     if (current_ + 1 < results_.size()) {
+        results_[current_] = ResultSet();  // a result once passed is not read again
         ++current_;
         pos_ = 0;
+        base_ = 0;
+        if (streaming()) fetchNext();
         return true;
     }
     open_ = false;
+    rest_.reset();
     return false;
 }
 

@@ -1,8 +1,27 @@
 #pragma once
 // ADO's Recordset: opened on a statement through a connection, read row by
-// row. Rows are fetched when the recordset opens (a client cursor), so BOF,
-// EOF, RecordCount and moving in every direction behave alike whatever the
-// cursor type; updatable lock types write back through the connection.
+// row; updatable lock types write back through the connection.
+//
+// How rows are read (a decision of this layer):
+// - Forward-only, read-only (ADO's default, and what Connection::Execute
+//   returns): the rows of the batch's last result are read from the engine
+//   as the recordset moves, one row held at a time, as ADO's firehose cursor
+//   does. Results before the last one, the records affected and the errors
+//   of every statement of the batch are complete when Execute or Open
+//   returns, exactly as when everything was read at once: only the last
+//   statement's rows are left to read, and the engine has already given the
+//   first of them (an error on it raises at open). A failure on a later row
+//   raises from MoveNext with the connection's error list filled. MoveFirst
+//   after moving on runs the statement again, as ADO does on a forward-only
+//   cursor. The embedded engine keeps this open only while nothing else
+//   runs: any other statement or transaction command of the same thread on
+//   an embedded connection first reads the rest of the open results into
+//   memory, so interleaved statements see what they saw before. ODBC reads
+//   every row at open (one statement per connection would otherwise block
+//   the next statement on the server).
+// - Static, keyset, dynamic, or any updatable lock: every row is read at open
+//   and kept (compactly, see RowStore), so BOF, EOF, RecordCount, moving in
+//   every direction and editing work on what was read.
 
 #include "platform/ado_enums.h"
 #include "platform/ado_field.h"
@@ -40,7 +59,7 @@ public:
     void MoveNext();
     void MovePrevious();
     long RecordCount() const;   // -1 for a forward-only cursor, as ADO gives it
-    long AbsolutePosition() const { return pos_ + 1; }
+    long AbsolutePosition() const { return base_ + pos_ + 1; }
 
     int FieldCount() const;
     Field Fields(int index);          // raises 3265 outside the range
@@ -67,9 +86,10 @@ public:
     const QString& Source() const { return source_; }
     std::shared_ptr<Connection> ActiveConnection() const { return connection_; }
 
-    // Used by Connection::Execute and OpenSchema to hand over fetched rows.
+    // Used by Connection::Execute and OpenSchema to hand over the results
+    // (rest: the rows of the last one still with the engine, or null).
     void attach(std::shared_ptr<Connection> connection, const QString& source, std::vector<ResultSet> results,
-                int cursorType, int lockType);
+                std::shared_ptr<RowSource> rest, int cursorType, int lockType);
 
     // Field access for Field.
     const ColumnInfo& column(int index) const;
@@ -81,12 +101,17 @@ private:
     void requireCurrentRow() const;
     void saveEdit();
     QString baseTable() const;
+    bool streaming() const { return rest_ && current_ + 1 == results_.size(); }
+    bool fetchNext();  // streaming: replaces the held row by the next one
+    void requery();
 
     std::shared_ptr<Connection> connection_;
     QString source_;
     std::vector<ResultSet> results_;
+    std::shared_ptr<RowSource> rest_;  // rows of the last result not read yet
     std::size_t current_ = 0;
     long pos_ = 0;   // index into rows; -1 is BOF, rows.size() is EOF
+    long base_ = 0;  // rows passed before the first one held (streaming)
     bool open_ = false;
     int cursorType_ = adOpenForwardOnly;
     int lockType_ = adLockReadOnly;

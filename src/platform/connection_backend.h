@@ -3,6 +3,7 @@
 // Backends: SQLite (embedded, linked directly) and unixODBC (servers).
 
 #include "platform/ado_errors.h"
+#include "platform/row_store.h"
 #include "platform/variant.h"
 
 #include <QString>
@@ -35,13 +36,26 @@ struct ColumnInfo {
 
 struct ResultSet {
     QVector<ColumnInfo> columns;
-    QVector<QVector<Variant>> rows;
+    RowStore rows;
+};
+
+// The rows of a result that the engine gives as the reader moves on,
+// instead of all at once (see Recordset).
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // Appends the next row to `rows`; false when the result has no more.
+    // Throws ProviderError when the engine fails on the way.
+    virtual bool fetch(RowStore& rows) = 0;
 };
 
 struct ExecResult {
     // Result sets in the order the statement(s) produced them (empty for
     // statements that return no rows).
     std::vector<ResultSet> results;
+    // When the rows of the last result are given as they are read: their
+    // source (the last result then holds its columns and no rows).
+    std::shared_ptr<RowSource> rest;
     // Rows affected by the statement(s); -1 when the engine did not count.
     long recordsAffected = -1;
     // Diagnostics of statements that failed inside a batch that went on, and
@@ -83,6 +97,11 @@ public:
     // anything; a batch that goes on after a failing statement returns its
     // diagnostics with `failed` set instead.
     virtual ExecResult execute(const QString& sql, const QVector<Variant>& params, int timeoutSeconds) = 0;
+
+    // As execute, but the rows of the batch's last result may be left with
+    // the engine and read through ExecResult::rest as the caller moves on.
+    // Engines that cannot do so read them all, as execute does.
+    virtual ExecResult executeStreaming(const QString& sql, int timeoutSeconds) { return execute(sql, {}, timeoutSeconds); }
 
     // Runs a statement as execute() does, handing the rows of its first result
     // set to the sink instead of returning them (the result carries no result

@@ -12,7 +12,12 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace plat {
 
@@ -200,11 +205,151 @@ bool isPlainName(const QString& name) {
 
 }  // namespace
 
+// One value of the current row into the store. Texts go from the engine's
+// bytes to the store without a QString on the way.
+void appendValue(RowStore& rows, sqlite3_stmt* stmt, int c, const TypeInfo& type) {
+    const bool textual = type.category == Category::Text || type.category == Category::FixedText ||
+                         type.category == Category::Binary || type.category == Category::Unknown;
+    if (textual && sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        rows.addText(p, sqlite3_column_bytes(stmt, c), type.category == Category::FixedText ? type.size : 0);
+        return;
+    }
+    rows.add(readValue(stmt, c, type));
+}
+
+void appendRow(RowStore& rows, sqlite3_stmt* stmt, const QVector<TypeInfo>& types) {
+    rows.beginRow();
+    for (int c = 0; c < types.size(); ++c) appendValue(rows, stmt, c, types[c]);
+    rows.endRow();
+}
+
+// The rows of a statement read as the recordset moves. While it is open
+// the statement holds its place in the engine; any other use of an
+// embedded connection by the same thread first reads the rest into memory
+// (drainOpenResults), so interleaved statements, transactions and closes
+// behave as when every row was read at once.
+class SqliteRowSource;
+
+// The results left open, with the thread that opened each.
+struct OpenResults {
+    std::mutex mutex;
+    std::vector<std::pair<SqliteRowSource*, std::thread::id>> list;
+};
+
+OpenResults& openResults() {
+    static OpenResults results;
+    return results;
+}
+
+class SqliteRowSource final : public RowSource {
+public:
+    SqliteRowSource(sqlite3* db, sqlite3_stmt* stmt, QVector<TypeInfo> types, QString verb, QString catalog)
+        : db_(db), stmt_(stmt), types_(std::move(types)), verb_(std::move(verb)), catalog_(std::move(catalog)) {
+        OpenResults& open = openResults();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        open.list.emplace_back(this, std::this_thread::get_id());
+    }
+    ~SqliteRowSource() override { finish(); }
+    SqliteRowSource(const SqliteRowSource&) = delete;
+    SqliteRowSource& operator=(const SqliteRowSource&) = delete;
+
+    bool fetch(RowStore& rows) override {
+        if (!stmt_) {
+            if (next_ < read_.size()) {
+                rows.appendRow(read_, next_++);
+                if (next_ == read_.size()) {
+                    read_ = RowStore();
+                    next_ = 0;
+                }
+                return true;
+            }
+            if (!failure_.isEmpty()) throw ProviderError(std::exchange(failure_, {}));
+            return false;
+        }
+        if (!onRow_) {
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_DONE) {
+                finish();
+                return false;
+            }
+            if (rc != SQLITE_ROW) {
+                QVector<ErrorItem> items = failureItems();
+                finish();
+                throw ProviderError(items);
+            }
+        }
+        appendRow(rows, stmt_, types_);
+        onRow_ = false;
+        return true;
+    }
+
+    // Reads the rest into memory and lets the engine's statement go; a
+    // failure on the way waits for the reader to reach it.
+    void drain() {
+        while (stmt_) {
+            if (onRow_) appendRow(read_, stmt_, types_);
+            onRow_ = false;
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_ROW) {
+                onRow_ = true;
+                continue;
+            }
+            if (rc != SQLITE_DONE) failure_ = failureItems();
+            finish();
+        }
+    }
+
+private:
+    QVector<ErrorItem> failureItems() const {
+        return MapSqliteError(sqlite3_extended_errcode(db_), text(sqlite3_errmsg(db_)), verb_, catalog_).items;
+    }
+    void finish() {
+        if (!stmt_) return;
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        OpenResults& open = openResults();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        open.list.erase(std::remove_if(open.list.begin(), open.list.end(), [this](const auto& e) { return e.first == this; }),
+                        open.list.end());
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+    QVector<TypeInfo> types_;
+    QString verb_, catalog_;
+    bool onRow_ = true;  // the engine stands on a row not handed out yet
+    RowStore read_;      // rows read ahead by drain()
+    qsizetype next_ = 0;
+    QVector<ErrorItem> failure_;
+};
+
+// Before anything else runs on an embedded connection: the results this
+// thread left open are read to their end.
+void drainOpenResults() {
+    std::vector<SqliteRowSource*> mine;
+    {
+        OpenResults& open = openResults();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        for (const auto& [source, thread] : open.list)
+            if (thread == std::this_thread::get_id()) mine.push_back(source);
+    }
+    for (SqliteRowSource* source : mine) source->drain();
+}
+
+// Only blanks and semicolons left of a statement text.
+bool onlyBlanks(const char* p, const char* end) {
+    for (; p < end; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') return false;
+    return true;
+}
+
 struct SqliteBackend::Batch {
     ExecResult result;
     const QVector<Variant>* params = nullptr;
     int paramIndex = 0;
     bool aborted = false;
+    bool streamLast = false;  // leave the rows of the batch's last statement with the engine
 
     void add(const MappedError& m) {
         result.diagnostics += m.items;
@@ -299,6 +444,7 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
 }
 
 void SqliteBackend::close() {
+    drainOpenResults();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     trancount_ = 0;
@@ -336,16 +482,19 @@ void SqliteBackend::doRollback() {
 
 void SqliteBackend::beginTrans(int) {
     requireOpen();
+    drainOpenResults();
     doBegin();
 }
 
 void SqliteBackend::commitTrans() {
     requireOpen();
+    drainOpenResults();
     doCommit();
 }
 
 void SqliteBackend::rollbackTrans() {
     requireOpen();
+    drainOpenResults();
     doRollback();
 }
 
@@ -380,19 +529,24 @@ ColumnInfo DescribeColumn(sqlite3* db, sqlite3_stmt* stmt, int c, TypeInfo& type
     return col;
 }
 
+// The columns of a statement, with the way each one's values are read.
+QVector<ColumnInfo> describe(sqlite3* db, sqlite3_stmt* stmt, QVector<TypeInfo>& types) {
+    const int n = sqlite3_column_count(stmt);
+    QVector<ColumnInfo> columns(n);
+    types.resize(n);
+    for (int c = 0; c < n; ++c) columns[c] = DescribeColumn(db, stmt, c, types[c]);
+    return columns;
+}
+
 }  // namespace
 
 ResultSet SqliteBackend::fetch(sqlite3_stmt* stmt, bool& ok) {
     ResultSet rs;
-    const int n = sqlite3_column_count(stmt);
-    QVector<TypeInfo> types(n);
-    for (int c = 0; c < n; ++c) rs.columns << DescribeColumn(db_, stmt, c, types[c]);
+    QVector<TypeInfo> types;
+    rs.columns = describe(db_, stmt, types);
+    const int n = static_cast<int>(types.size());
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        QVector<Variant> row(n);
-        for (int c = 0; c < n; ++c) row[c] = readValue(stmt, c, types[c]);
-        rs.rows << row;
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) appendRow(rs.rows, stmt, types);
     ok = rc == SQLITE_DONE;
     // Expressions have no declared type: take it from the values.
     for (int c = 0; c < n; ++c) {
@@ -400,8 +554,8 @@ ResultSet SqliteBackend::fetch(sqlite3_stmt* stmt, bool& ok) {
         ColumnInfo& col = rs.columns[c];
         col.type = adVarChar;
         col.definedSize = 1;
-        for (const auto& row : rs.rows) {
-            const Variant& v = row[c];
+        for (qsizetype r = 0; r < rs.rows.size(); ++r) {
+            const Variant v = rs.rows.value(r, c);
             if (v.isNull()) continue;
             if (v.type() == Variant::Type::Integer) {
                 col.type = adInteger;
@@ -417,6 +571,27 @@ ResultSet SqliteBackend::fetch(sqlite3_stmt* stmt, bool& ok) {
         }
     }
     return rs;
+}
+
+// Leaves the rows of a statement with the engine, having read its first
+// one; false when the statement cannot be read that way (a column without
+// a declared type takes its type from every row).
+bool SqliteBackend::leaveWithEngine(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok) {
+    QVector<TypeInfo> types;
+    QVector<ColumnInfo> columns = describe(db_, stmt, types);
+    for (const TypeInfo& t : std::as_const(types))
+        if (t.category == Category::Unknown) return false;
+    const int rc = sqlite3_step(stmt);
+    ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (!ok) return true;
+    ResultSet rs;
+    rs.columns = std::move(columns);
+    batch.result.results.push_back(std::move(rs));
+    if (rc == SQLITE_ROW)
+        batch.result.rest = std::make_shared<SqliteRowSource>(db_, stmt, std::move(types), verb, catalog_);
+    else
+        sqlite3_finalize(stmt);
+    return true;
 }
 
 bool SqliteBackend::stream(sqlite3_stmt* stmt, RowSink& sink) {
@@ -465,7 +640,7 @@ bool SqliteBackend::stream(sqlite3_stmt* stmt, RowSink& sink) {
     return rc == SQLITE_DONE;
 }
 
-bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch& batch) {
+bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch& batch, bool streamHere) {
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = utf8.constData();
     const char* end = tail + utf8.size();
@@ -480,7 +655,7 @@ bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch&
         if (sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &stmt, &next) != SQLITE_OK) return fail(stmt);
         // The statement is released whatever happens while it runs, so a
         // failure never leaves the database file locked.
-        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(stmt, sqlite3_finalize);
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(stmt, sqlite3_finalize);
         if (!next || next <= tail) break;  // no progress: nothing more the engine can read
         tail = next;
         if (!stmt) continue;  // only blanks or comments
@@ -495,6 +670,11 @@ bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch&
             if (!stream(stmt, *sink)) return fail(stmt);
         } else if (sqlite3_column_count(stmt) > 0) {
             bool ok = true;
+            if (streamHere && onlyBlanks(tail, end) && leaveWithEngine(stmt, verb, batch, ok)) {
+                if (!ok) return fail(stmt);
+                owner.release();  // the statement now belongs to the row source (or is released)
+                return true;
+            }
             ResultSet rs = fetch(stmt, ok);
             if (!ok) return fail(stmt);
             batch.result.results.push_back(std::move(rs));
@@ -524,7 +704,16 @@ ExecResult SqliteBackend::executeRows(const QString& sql, RowSink& sink, int tim
 }
 
 ExecResult SqliteBackend::execute(const QString& sql, const QVector<Variant>& params, int timeoutSeconds) {
+    return run(sql, params, timeoutSeconds, false);
+}
+
+ExecResult SqliteBackend::executeStreaming(const QString& sql, int timeoutSeconds) {
+    return run(sql, {}, timeoutSeconds, true);
+}
+
+ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast) {
     requireOpen();
+    drainOpenResults();
     deadline_ = timeoutSeconds > 0 ? QDateTime::currentMSecsSinceEpoch() + qint64(timeoutSeconds) * 1000 : 0;
     sqlite3_busy_timeout(db_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : 3600 * 1000);
     Batch batch;
@@ -538,7 +727,9 @@ ExecResult SqliteBackend::execute(const QString& sql, const QVector<Variant>& pa
         return batch.result;
     }
     const DialectContext context{catalog_};
-    for (const auto& statement : SplitBatch(sql)) {
+    const auto statements = SplitBatch(sql);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const auto& statement = statements[i];
         if (batch.aborted) break;
         const Rewritten rw = Rewrite(statement, context);
         try {
@@ -561,7 +752,7 @@ ExecResult SqliteBackend::execute(const QString& sql, const QVector<Variant>& pa
                 break;
             case StatementKind::Use: setDefaultDatabase(rw.useDatabase); break;
             default:
-                if (runStatement(rw.sql, firstWord(rw.sql), batch) &&
+                if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == statements.size()) &&
                     (rw.kind == StatementKind::CreateTable || rw.kind == StatementKind::AlterTable))
                     refreshDateTriggers(rw.table);
                 break;
@@ -571,7 +762,7 @@ ExecResult SqliteBackend::execute(const QString& sql, const QVector<Variant>& pa
         }
     }
     deadline_ = 0;
-    return batch.result;
+    return std::move(batch.result);
 }
 
 // Date columns keep "yyyy-mm-dd hh:mm:ss" whatever form a statement gave
@@ -620,6 +811,7 @@ bool SqliteBackend::matchesCatalog(const QString& name) const {
 
 void SqliteBackend::setDefaultDatabase(const QString& name) {
     requireOpen();
+    drainOpenResults();
     if (matchesCatalog(name)) return;
     const QFileInfo self(path_);
     QStringList candidates = {self.dir().filePath(name.trimmed())};
@@ -643,6 +835,7 @@ void SqliteBackend::setDefaultDatabase(const QString& name) {
 
 ResultSet SqliteBackend::openSchema(int schema, const QVector<Variant>& restrictions) {
     requireOpen();
+    drainOpenResults();
     if (schema != adSchemaTables && schema != adSchemaColumns) {
         ErrorItem e;
         e.Number = err::AdoNotSupported;

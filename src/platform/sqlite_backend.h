@@ -37,6 +37,7 @@ public:
     bool isOpen() const override { return db_ != nullptr; }
 
     ExecResult execute(const QString& sql, const QVector<Variant>& params, int timeoutSeconds) override;
+    ExecResult executeStreaming(const QString& sql, int timeoutSeconds) override;
     // Rows go to the sink as SQLite steps through them.
     ExecResult executeRows(const QString& sql, RowSink& sink, int timeoutSeconds) override;
 
@@ -67,8 +68,10 @@ private:
     void refreshDateTriggers(const QString& table);
 
     struct Batch;
-    bool runStatement(const QString& sql, const QString& verb, Batch& batch);
+    ExecResult run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast);
+    bool runStatement(const QString& sql, const QString& verb, Batch& batch, bool streamHere);
     ResultSet fetch(sqlite3_stmt* stmt, bool& ok);
+    bool leaveWithEngine(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok);
     bool stream(sqlite3_stmt* stmt, RowSink& sink);
 
     RowSink* sink_ = nullptr;  // executeRows: the first result set's rows go here

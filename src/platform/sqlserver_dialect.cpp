@@ -26,6 +26,17 @@ Token make(Token::Kind kind, const QString& text) {
 
 const Token kBlank = make(Token::Space, QStringLiteral(" "));
 
+// The text of a one-character token: shared for ASCII, so the most common
+// tokens (a blank, a comma, a parenthesis) allocate nothing.
+QString oneCharacter(QChar c) {
+    static const QVector<QString> ascii = [] {
+        QVector<QString> all;
+        for (char16_t u = 0; u < 128; ++u) all << QString(QChar(u));
+        return all;
+    }();
+    return c.unicode() < 128 ? ascii[c.unicode()] : QString(c);
+}
+
 QString upperWord(const Token& t) {
     return t.kind == Token::Word ? t.text.toUpper() : QString();
 }
@@ -97,7 +108,7 @@ QVector<Token> Tokenize(const QString& s) {
         if (c.isSpace()) {
             int j = i;
             while (j < n && s[j].isSpace()) ++j;
-            out << make(Token::Space, s.mid(i, j - i));
+            out << make(Token::Space, j - i == 1 ? oneCharacter(c) : s.mid(i, j - i));
             i = j;
         } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
             int j = i;
@@ -190,7 +201,7 @@ QVector<Token> Tokenize(const QString& s) {
                 out << make(Token::Punct, two);
                 i += 2;
             } else {
-                out << make(Token::Punct, QString(c));
+                out << make(Token::Punct, oneCharacter(c));
                 ++i;
             }
         }
@@ -283,7 +294,7 @@ QVector<QVector<Token>> SplitBatch(const QString& batch) {
     SplitState st;
     int depth = 0;
     auto finish = [&] {
-        if (!st.empty()) statements << st.current;
+        if (!st.empty()) statements << std::move(st.current);
         st.reset();
     };
     for (const Token& t : toks) {
@@ -293,14 +304,12 @@ QVector<QVector<Token>> SplitBatch(const QString& batch) {
         }
         if (t.isPunct('(')) ++depth;
         if (t.isPunct(')') && depth > 0) --depth;
+        const QString w = t.kind == Token::Word ? t.text.toUpper() : QString();
         if (depth == 0 && t.kind == Token::Word) {
-            const QString kw = t.text.toUpper();
-            if (statementKeywords().contains(kw) && st.previous != QLatin1String(".") &&
-                startsNewStatement(kw, st))
+            if (statementKeywords().contains(w) && st.previous != QLatin1String(".") && startsNewStatement(w, st))
                 finish();
         }
         if (t.kind == Token::Word) {
-            const QString w = t.text.toUpper();
             if (st.first.isEmpty()) st.first = w;
             else if (st.second.isEmpty()) st.second = w;
             if (w == QLatin1String("VALUES")) st.sawValues = true;

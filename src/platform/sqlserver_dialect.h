@@ -29,6 +29,14 @@ struct Token {
     bool significant() const { return kind != Space; }
 };
 
+}  // namespace plat::sqlserver
+
+// Tokens move in memory as plain bytes (a QString does), so growing a list
+// of them costs no copies.
+Q_DECLARE_TYPEINFO(plat::sqlserver::Token, Q_RELOCATABLE_TYPE);
+
+namespace plat::sqlserver {
+
 // Splits a text into tokens; comments become blanks. Never fails: an
 // unclosed quote runs to the end of the text and stays unclosed, so the
 // engine refuses the statement as the server does.

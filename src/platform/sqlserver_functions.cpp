@@ -4,7 +4,6 @@
 #include "platform/sqlserver_dialect.h"
 
 #include <QRegularExpression>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -47,24 +46,34 @@ QString baseLetters(const QString& folded) {
 
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+int asciiLower(unsigned c) { return c - 'A' < 26u ? int(c) + 32 : int(c); }
+
+// The collation, called for every comparison of a sort: ASCII texts are
+// compared in place, without allocating; a text with other letters goes to
+// CompareText. Up to the first difference found among ASCII letters both
+// give the same answer, so the two paths make one order.
 int collate(void*, int n1, const void* p1, int n2, const void* p2) {
     const auto* a = static_cast<const unsigned char*>(p1);
     const auto* b = static_cast<const unsigned char*>(p2);
     while (n1 > 0 && a[n1 - 1] == ' ') --n1;
     while (n2 > 0 && b[n2 - 1] == ' ') --n2;
-    bool ascii = true;
-    for (int i = 0; i < n1 && ascii; ++i) ascii = a[i] < 0x80;
-    for (int i = 0; i < n2 && ascii; ++i) ascii = b[i] < 0x80;
-    if (ascii) {
-        const int n = std::min(n1, n2);
-        for (int i = 0; i < n; ++i) {
-            const int ca = std::tolower(a[i]), cb = std::tolower(b[i]);
-            if (ca != cb) return ca < cb ? -1 : 1;
-        }
-        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+    auto full = [&] {
+        return CompareText(QString::fromUtf8(reinterpret_cast<const char*>(a), n1),
+                           QString::fromUtf8(reinterpret_cast<const char*>(b), n2));
+    };
+    const int n = std::min(n1, n2);
+    for (int i = 0; i < n; ++i) {
+        const unsigned ca = a[i], cb = b[i];
+        if ((ca | cb) & 0x80) return full();
+        if (ca == cb) continue;
+        const int la = asciiLower(ca), lb = asciiLower(cb);
+        if (la != lb) return la < lb ? -1 : 1;
     }
-    return CompareText(QString::fromUtf8(reinterpret_cast<const char*>(a), n1),
-                       QString::fromUtf8(reinterpret_cast<const char*>(b), n2));
+    // The longer one goes after, unless what it has beyond is more than ASCII.
+    const unsigned char* rest = n1 > n ? a : b;
+    for (int i = n; i < std::max(n1, n2); ++i)
+        if (rest[i] & 0x80) return full();
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
 }
 
 void fnLen(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

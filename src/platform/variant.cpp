@@ -7,15 +7,60 @@
 
 namespace plat {
 
-Variant::Variant(const QString& text) : type_(Type::Text), text_(text) {}
-Variant::Variant(const char* text) : type_(Type::Text), text_(QString::fromUtf8(text)) {}
-Variant::Variant(int value) : type_(Type::Integer), int_(value) {}
-Variant::Variant(long value) : type_(Type::Integer), int_(value) {}
-Variant::Variant(long long value) : type_(Type::Integer), int_(value) {}
-Variant::Variant(double value) : type_(Type::Double), double_(value) {}
-Variant::Variant(bool value) : type_(Type::Boolean), int_(value ? 1 : 0) {}
-Variant::Variant(const QDateTime& value) : type_(Type::Date), date_(value) {}
-Variant::Variant(const QDate& value) : type_(Type::Date), date_(value.startOfDay()) {}
+Variant::Variant(const QString& text) : type_(Type::Text) { new (&u_.text_) QString(text); }
+Variant::Variant(QString&& text) noexcept : type_(Type::Text) { new (&u_.text_) QString(std::move(text)); }
+Variant::Variant(const char* text) : type_(Type::Text) { new (&u_.text_) QString(QString::fromUtf8(text)); }
+Variant::Variant(int value) : type_(Type::Integer) { u_.int_ = value; }
+Variant::Variant(long value) : type_(Type::Integer) { u_.int_ = value; }
+Variant::Variant(long long value) : type_(Type::Integer) { u_.int_ = value; }
+Variant::Variant(double value) : type_(Type::Double) { u_.double_ = value; }
+Variant::Variant(bool value) : type_(Type::Boolean) { u_.int_ = value ? 1 : 0; }
+Variant::Variant(const QDateTime& value) : type_(Type::Date) { new (&u_.date_) QDateTime(value); }
+Variant::Variant(const QDate& value) : type_(Type::Date) { new (&u_.date_) QDateTime(value.startOfDay()); }
+
+void Variant::destroy() noexcept {
+    if (type_ == Type::Text) std::launder(reinterpret_cast<QString*>(&u_.text_))->~QString();
+    else if (type_ == Type::Date) std::launder(reinterpret_cast<QDateTime*>(&u_.date_))->~QDateTime();
+    type_ = Type::Empty;
+    u_.int_ = 0;
+}
+
+void Variant::copyFrom(const Variant& other) {
+    if (other.type_ == Type::Text) new (&u_.text_) QString(other.text_());
+    else if (other.type_ == Type::Date) new (&u_.date_) QDateTime(other.date_());
+    else u_ = other.u_;
+    type_ = other.type_;
+}
+
+void Variant::moveFrom(Variant& other) noexcept {
+    auto* text = std::launder(reinterpret_cast<QString*>(&other.u_.text_));
+    auto* date = std::launder(reinterpret_cast<QDateTime*>(&other.u_.date_));
+    if (other.type_ == Type::Text) new (&u_.text_) QString(std::move(*text));
+    else if (other.type_ == Type::Date) new (&u_.date_) QDateTime(std::move(*date));
+    else u_ = other.u_;
+    type_ = other.type_;
+    other.destroy();
+}
+
+Variant::Variant(const Variant& other) : type_(Type::Empty) { copyFrom(other); }
+Variant::Variant(Variant&& other) noexcept : type_(Type::Empty) { moveFrom(other); }
+
+Variant& Variant::operator=(const Variant& other) {
+    if (this != &other) {
+        Variant copy(other);  // the copy may throw; this one stays whole
+        destroy();
+        moveFrom(copy);
+    }
+    return *this;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+    if (this != &other) {
+        destroy();
+        moveFrom(other);
+    }
+    return *this;
+}
 
 Variant Variant::null() {
     Variant v;
@@ -26,7 +71,7 @@ Variant Variant::null() {
 Variant Variant::currencyScaled(qint64 tenThousandths) {
     Variant v;
     v.type_ = Type::Currency;
-    v.int_ = tenThousandths;
+    v.u_.int_ = tenThousandths;
     return v;
 }
 
@@ -43,7 +88,7 @@ bool Variant::isNumeric() const {
     case Type::Currency:
     case Type::Boolean:
     case Type::Empty: return true;
-    case Type::Text: return IsNumeric(text_);
+    case Type::Text: return IsNumeric(text_());
     default: return false;
     }
 }
@@ -71,14 +116,14 @@ QString Variant::toString() const {
     switch (type_) {
     case Type::Empty: return QString();
     case Type::Null: raise(err::InvalidUseOfNull);
-    case Type::Text: return text_;
-    case Type::Integer: return QString::number(int_);
-    case Type::Double: return numberText(double_);
-    case Type::Currency: return currencyText(int_);
-    case Type::Boolean: return int_ ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Text: return text_();
+    case Type::Integer: return QString::number(u_.int_);
+    case Type::Double: return numberText(u_.double_);
+    case Type::Currency: return currencyText(u_.int_);
+    case Type::Boolean: return u_.int_ ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Date:
-        if (date_.time() == QTime(0, 0)) return date_.toString(QStringLiteral("dd/MM/yyyy"));
-        return date_.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (date_().time() == QTime(0, 0)) return date_().toString(QStringLiteral("dd/MM/yyyy"));
+        return date_().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     return QString();
 }
@@ -93,7 +138,7 @@ double Variant::toDouble() const {
     case Type::Empty: return 0;
     case Type::Null: raise(err::InvalidUseOfNull);
     case Type::Text: {
-        const QString t = text_.trimmed();
+        const QString t = text_().trimmed();
         bool ok = false;
         double d = t.toDouble(&ok);
         if (!ok) {
@@ -109,17 +154,17 @@ double Variant::toDouble() const {
         }
         return d;
     }
-    case Type::Integer: return static_cast<double>(int_);
-    case Type::Double: return double_;
-    case Type::Currency: return static_cast<double>(int_) / 10000.0;
-    case Type::Boolean: return int_ ? -1 : 0;
+    case Type::Integer: return static_cast<double>(u_.int_);
+    case Type::Double: return u_.double_;
+    case Type::Currency: return static_cast<double>(u_.int_) / 10000.0;
+    case Type::Boolean: return u_.int_ ? -1 : 0;
     case Type::Date: {
         // Days since 30/12/1899, as the runtime counts dates: counted on the
         // calendar, so time zones and daylight saving do not enter. Before
         // the epoch the time of day still adds to the (negative) day number
         // in magnitude: -1.25 is 29/12/1899 06:00.
-        const qint64 days = QDate(1899, 12, 30).daysTo(date_.date());
-        const double fraction = date_.time().msecsSinceStartOfDay() / 86400000.0;
+        const qint64 days = QDate(1899, 12, 30).daysTo(date_().date());
+        const double fraction = date_().time().msecsSinceStartOfDay() / 86400000.0;
         return days < 0 ? days - fraction : days + fraction;
     }
     }
@@ -127,8 +172,8 @@ double Variant::toDouble() const {
 }
 
 qint64 Variant::toInteger() const {
-    if (type_ == Type::Integer) return int_;
-    if (type_ == Type::Boolean) return int_ ? -1 : 0;
+    if (type_ == Type::Integer) return u_.int_;
+    if (type_ == Type::Boolean) return u_.int_ ? -1 : 0;
     const double d = toDouble();
     if (!std::isfinite(d) || std::fabs(d) > 9.2e18) raise(err::Overflow);
     return static_cast<qint64>(std::nearbyint(d));  // banker's rounding in the default mode
@@ -140,8 +185,8 @@ bool Variant::toBool() const {
     case Type::Null: raise(err::InvalidUseOfNull);
     case Type::Boolean:
     case Type::Integer:
-    case Type::Currency: return int_ != 0;
-    case Type::Double: return double_ != 0;
+    case Type::Currency: return u_.int_ != 0;
+    case Type::Double: return u_.double_ != 0;
     case Type::Text: return toDouble() != 0;
     case Type::Date: return toDouble() != 0;
     }
@@ -150,10 +195,10 @@ bool Variant::toBool() const {
 
 QDateTime Variant::toDate() const {
     switch (type_) {
-    case Type::Date: return date_;
+    case Type::Date: return date_();
     case Type::Null: raise(err::InvalidUseOfNull);
     case Type::Text: {
-        QDateTime d = ParseDate(text_);
+        QDateTime d = ParseDate(text_());
         if (!d.isValid()) raise(err::TypeMismatch);
         return d;
     }
@@ -174,8 +219,8 @@ QDateTime Variant::toDate() const {
 }
 
 qint64 Variant::currencyTenThousandths() const {
-    if (type_ == Type::Currency) return int_;
-    return currency(toDouble()).int_;
+    if (type_ == Type::Currency) return u_.int_;
+    return currency(toDouble()).u_.int_;
 }
 
 bool Variant::operator==(const Variant& other) const {
@@ -183,10 +228,10 @@ bool Variant::operator==(const Variant& other) const {
     switch (type_) {
     case Type::Empty:
     case Type::Null: return true;
-    case Type::Text: return text_ == other.text_;
-    case Type::Double: return double_ == other.double_;
-    case Type::Date: return date_ == other.date_;
-    default: return int_ == other.int_;
+    case Type::Text: return text_() == other.text_();
+    case Type::Double: return u_.double_ == other.u_.double_;
+    case Type::Date: return date_() == other.date_();
+    default: return u_.int_ == other.u_.int_;
     }
 }
 
@@ -194,12 +239,12 @@ QVariant Variant::toQVariant() const {
     switch (type_) {
     case Type::Empty: return QVariant(QString());
     case Type::Null: return QVariant();
-    case Type::Text: return QVariant(text_);
-    case Type::Integer: return QVariant(int_);
-    case Type::Double: return QVariant(double_);
-    case Type::Currency: return QVariant(static_cast<double>(int_) / 10000.0);
-    case Type::Boolean: return QVariant(int_ != 0);
-    case Type::Date: return QVariant(date_);
+    case Type::Text: return QVariant(text_());
+    case Type::Integer: return QVariant(u_.int_);
+    case Type::Double: return QVariant(u_.double_);
+    case Type::Currency: return QVariant(static_cast<double>(u_.int_) / 10000.0);
+    case Type::Boolean: return QVariant(u_.int_ != 0);
+    case Type::Date: return QVariant(date_());
     }
     return QVariant();
 }

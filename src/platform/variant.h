@@ -3,19 +3,31 @@
 // assigned) and Null (a database NULL) are distinct; otherwise a text, an
 // integer, a double, a currency amount (fixed point, four decimals), a
 // boolean or a date.
+//
+// Kept small, as results hold many of them: a type tag beside one payload
+// (the text, a 64-bit number, a double or a date), 32 bytes in all.
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
+#include <new>
+
 namespace plat {
 
 class Variant {
 public:
-    enum class Type { Empty, Null, Text, Integer, Double, Currency, Boolean, Date };
+    enum class Type : unsigned char { Empty, Null, Text, Integer, Double, Currency, Boolean, Date };
 
-    Variant() = default;
+    Variant() noexcept : type_(Type::Empty) { u_.int_ = 0; }
+    Variant(const Variant& other);
+    Variant(Variant&& other) noexcept;
+    Variant& operator=(const Variant& other);
+    Variant& operator=(Variant&& other) noexcept;
+    ~Variant() { destroy(); }
+
     Variant(const QString& text);
+    Variant(QString&& text) noexcept;
     Variant(const char* text);
     Variant(int value);
     Variant(long value);
@@ -55,12 +67,22 @@ public:
     static Variant fromQVariant(const QVariant& value);
 
 private:
-    Type type_ = Type::Empty;
-    QString text_;
-    qint64 int_ = 0;      // Integer, Boolean (0/1), Currency (scaled by 10000)
-    double double_ = 0;
-    QDateTime date_;
+    void destroy() noexcept;
+    void copyFrom(const Variant& other);
+    void moveFrom(Variant& other) noexcept;
+    const QString& text_() const { return *std::launder(reinterpret_cast<const QString*>(&u_.text_)); }
+    const QDateTime& date_() const { return *std::launder(reinterpret_cast<const QDateTime*>(&u_.date_)); }
+
+    union Payload {
+        alignas(QString) unsigned char text_[sizeof(QString)];    // Text
+        qint64 int_;                                              // Integer, Boolean (0/1), Currency (x 10000)
+        double double_;                                           // Double
+        alignas(QDateTime) unsigned char date_[sizeof(QDateTime)];  // Date
+    } u_;
+    Type type_;
 };
+
+static_assert(sizeof(Variant) <= 32, "a Variant stays within 32 bytes");
 
 // The numeric value of a text's leading number, as the runtime's Val: leading
 // blanks skipped, then an optional sign, digits, one decimal point and an

@@ -58,6 +58,30 @@ TEST(AdoSqlTool, RunsBatchesPrintsRowsAndErrorsAndCreatesTheFile) {
               0);
 }
 
+// Rows are printed as they are read: those before a row the engine fails
+// on are out before the error, and the next batch still runs.
+TEST(AdoSqlTool, PrintsTheRowsReadBeforeARowThatFails) {
+    QTemporaryDir dir;
+    const ToolRun r = adoSql(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.filePath(QStringLiteral("f.db"))),
+                             "CREATE TABLE T (ID int NOT NULL PRIMARY KEY, N varchar(10) NULL)\n"
+                             "INSERT INTO T VALUES (1, '5')\n"
+                             "INSERT INTO T VALUES (2, 'cinco')\n"
+                             "GO\n"
+                             "SELECT ID FROM T WHERE CAST(N AS int) > 0\n"
+                             "GO\n"
+                             "SELECT N FROM T WHERE ID = 2\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "records affected: 2\n"
+              "ID\n"
+              "1\n"
+              "error: -2147217913 245 22018 Conversion failed when converting the varchar value 'cinco' to data type "
+              "int.\n"
+              "N\n"
+              "cinco\n"
+              "records affected: -1\n");
+}
+
 TEST(AdoSqlTool, ConnectionThatCannotOpenFailsWithItsError) {
     QTemporaryDir dir;
     const ToolRun r = adoSql(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.path()), "SELECT 1\n");

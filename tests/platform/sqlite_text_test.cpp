@@ -1,6 +1,7 @@
 // Texts and dates on the embedded database compare, convert and come back
 // as they do on SQL Server with its default collation.
 
+#include "platform/sqlserver_functions.h"
 #include "sqlite_test_support.h"
 
 using sqlitetest::Lines;
@@ -44,6 +45,28 @@ TEST_F(TextTable, OrderGroupAndDistinctFollowTheCollation) {
     insertNames({QStringLiteral("X"), QStringLiteral("x "), QStringLiteral("x")});
     EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM (SELECT N FROM T WHERE N = 'x' GROUP BY N) g")), "1");
     EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT COUNT(DISTINCT N) FROM T WHERE N LIKE 'x%'")), "1");
+}
+
+// The engine's comparison (which compares ASCII texts in place) gives the
+// same order as the full comparison, also when only the end of a text is
+// more than ASCII.
+TEST_F(TextTable, ComparisonsAgreeWithTheFullComparison) {
+    const struct {
+        const char* a;
+        const char* b;
+        int expected;
+    } pairs[] = {{"abc", "ABD", -1},   {"abc  ", "ABC", 0},  {"ab", "ab\u00e9", -1}, {"abz", "ab\u00e9", 1},
+                 {"Z\u00e9", "ab", 1}, {"\u00f1u", "nu", 1}, {"a", "\u00e1", -1},    {"x ", "X", 0},
+                 {"", "   ", 0},        {"a_b", "aB", -1},    {"\u00c1rbol", "arbol", 1}, {"caf\u00e9", "CAF\u00c9 ", 0}};
+    for (const auto& p : pairs) {
+        const QString a = QString::fromUtf8(p.a), b = QString::fromUtf8(p.b);
+        SCOPED_TRACE((a + QStringLiteral(" / ") + b).toStdString());
+        const int full = plat::sqlserver::CompareText(a, b);
+        EXPECT_EQ(full < 0 ? -1 : (full > 0 ? 1 : 0), p.expected);
+        EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT CASE WHEN '%1' < '%2' THEN -1 WHEN '%1' = '%2' THEN 0 ELSE 1 END")
+                                  .arg(a, b)),
+                  std::to_string(p.expected));
+    }
 }
 
 struct Expression {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 using plat::Variant;
 using testsupport::raisedNumber;
@@ -135,6 +136,46 @@ TEST(Variant, QtBridge) {
     EXPECT_EQ(Variant::fromQVariant(QVariant(QStringLiteral("x"))), Variant("x"));
     EXPECT_EQ(Variant::fromQVariant(QVariant(true)), Variant(true));
     EXPECT_EQ(Variant::fromQVariant(Variant::currencyScaled(15000).toQVariant()).toDouble(), 1.5);
+}
+
+// Copies, moves and assignments between every kind of value keep the value
+// and its type; a moved-from value is Empty, never a dangling text or date.
+TEST(Variant, CopyMoveAndAssignKeepEachKind) {
+    const QDateTime when(QDate(2024, 2, 29), QTime(13, 45, 10));
+    const std::vector<Variant> kinds = {Variant(),
+                                        Variant::null(),
+                                        Variant(QStringLiteral("Caja número 1, a text longer than any small buffer")),
+                                        Variant(42),
+                                        Variant(2.5),
+                                        Variant::currencyScaled(123456),
+                                        Variant(true),
+                                        Variant(when)};
+    for (const Variant& from : kinds) {
+        for (const Variant& to : kinds) {
+            SCOPED_TRACE((from.text() + QStringLiteral(" over ") + to.text()).toStdString());
+            Variant copy(from);
+            EXPECT_EQ(copy, from);
+            Variant assigned(to);
+            assigned = from;
+            EXPECT_EQ(assigned, from);
+            EXPECT_EQ(assigned.type(), from.type());
+            Variant source(from);
+            Variant target(to);
+            target = std::move(source);
+            EXPECT_EQ(target, from);
+            EXPECT_TRUE(source.isEmpty());  // NOLINT(bugprone-use-after-move)
+            Variant moved(std::move(target));
+            EXPECT_EQ(moved, from);
+            Variant& self = moved;
+            moved = self;
+            EXPECT_EQ(moved, from);
+        }
+    }
+    // A copied text is shared, not cut: changing the original's source leaves it.
+    QString text = QStringLiteral("abc");
+    const Variant v(text);
+    text[0] = QLatin1Char('x');
+    EXPECT_EQ(v.toString(), QStringLiteral("abc"));
 }
 
 TEST(Val, ReadsTheLeadingNumber) {
