@@ -12,11 +12,11 @@
 // batch failed or the connection could not be opened, 2 for a wrong call.
 // --help and --version answer without connecting.
 
-#include "platform/ado_connection.h"
-#include "platform/ado_recordset.h"
-#include "platform/connection_string.h"
-#include "platform/runtime_error.h"
-#include "platform/sqlserver_dialect.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/ado/connection_string.h"
+#include "platform/core/runtime_error.h"
+#include "platform/embedded/sqlserver_dialect.h"
 
 #include <QString>
 #include <QStringList>

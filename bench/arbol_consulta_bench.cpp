@@ -13,9 +13,9 @@
 // plus a sixth child under the first 470 nodes of level five.
 #include "db/db_dll.h"
 #include "lookup/lib_frm_cons3_tree.h"
-#include "platform/ado_connection.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/sqlserver_dialect.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "platform/embedded/sqlserver_dialect.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // the length of the statement: the program prints the time per level at
 // 10,000 over the time at 100 and exits with 1 when the ratio exceeds the
 // limit (2.0, or the first argument after the benchmark library's own).
-#include "platform/sqlserver_dialect.h"
+#include "platform/embedded/sqlserver_dialect.h"
 
 #include <benchmark/benchmark.h>
 

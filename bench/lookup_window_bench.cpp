@@ -17,9 +17,9 @@
 #include "lookup/lector_filas.h"
 #include "lookup/lib_frm_cons3.h"
 #include "lookup/modelo_filas.h"
-#include "platform/ado_connection.h"
-#include "platform/dialog_service.h"
-#include "platform/scripted_dialogs.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/dialogs/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

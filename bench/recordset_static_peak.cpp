@@ -2,9 +2,9 @@
 // walks it to the end reading each value, so the peak memory of the process
 // shows what a static recordset keeps. Prints the rows and text bytes read.
 // Usage: recordset_static_peak DATABASE_FILE
-#include "platform/ado_connection.h"
-#include "platform/ado_recordset.h"
-#include "platform/runtime_error.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/core/runtime_error.h"
 
 #include <cstdio>
 #include <memory>

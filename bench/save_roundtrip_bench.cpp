@@ -10,7 +10,7 @@
 #include "editor/preset_config.h"
 #include "editor/rp_cfg_cajas.h"
 #include "global/global_values.h"
-#include "platform/ado_connection.h"
+#include "platform/ado/ado_connection.h"
 
 #include <QApplication>
 #include <QCheckBox>

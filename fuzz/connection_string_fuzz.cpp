@@ -2,9 +2,9 @@
 // and turned into the ODBC string the driver manager receives: nothing
 // fails, quoting a value and reading it back gives the value, and no value
 // of the ADO string adds a key to the ODBC string.
-#include "platform/connection_string.h"
-#include "platform/odbc_connection_string.h"
-#include "platform/odbc_settings.h"
+#include "platform/ado/connection_string.h"
+#include "platform/odbc/odbc_connection_string.h"
+#include "platform/odbc/odbc_settings.h"
 
 #include <cstdint>
 #include <cstdlib>

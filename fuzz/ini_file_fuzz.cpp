@@ -1,6 +1,6 @@
 // Arbitrary text as an INI file: reading any key ends without failing, and
 // a key planted after an over-long value or behind a ":" is never found.
-#include "platform/ini_file.h"
+#include "platform/os/ini_file.h"
 
 #include <cstdint>
 #include <cstdlib>

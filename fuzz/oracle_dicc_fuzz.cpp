@@ -3,8 +3,8 @@
 // alone on other connections and that the date-literal reader accepts
 // exactly what the system's date parser accepts.
 #include "db/oracle_dialect.h"
-#include "platform/runtime_error.h"
-#include "platform/variant.h"
+#include "platform/core/runtime_error.h"
+#include "platform/ado/variant.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // never anything else; the statements it cuts are the ones a plain search
 // from every position finds, each starting at a keyword.
 #include "db/script_runner.h"
-#include "platform/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 #include <QStringList>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // statement rewriting: both end, and neither fails. The statements of a
 // batch hold all of its significant text but the ";" that end statements,
 // and a rewritten text goes through the rewriting again.
-#include "platform/sqlserver_dialect.h"
+#include "platform/embedded/sqlserver_dialect.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "access/acceso_directo.h"
 
-#include "platform/os_services.h"
+#include "platform/os/os_services.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "access/ejecuta_comando.h"
 
-#include "platform/os_services.h"
+#include "platform/os/os_services.h"
 
 #include <QEventLoop>
 #include <QProcess>

@@ -6,10 +6,10 @@
 #include "access/registro_conexion.h"
 #include "global/aviso_operador.h"
 #include "global/inicia_sistema.h"
-#include "platform/dialog_service.h"
-#include "platform/os_services.h"
-#include "platform/step_runner.h"
-#include "platform/utility_library.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/os/os_services.h"
+#include "platform/core/step_runner.h"
+#include "platform/utility/utility_library.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

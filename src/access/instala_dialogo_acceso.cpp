@@ -2,7 +2,7 @@
 
 #include "access/frm_acceso.h"
 #include "global/inicia_sistema.h"
-#include "platform/dialog_service.h"
+#include "platform/dialogs/dialog_service.h"
 
 #include <QComboBox>
 #include <QLineEdit>

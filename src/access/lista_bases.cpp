@@ -1,8 +1,8 @@
 #include "access/lista_bases.h"
 
-#include "platform/os_services.h"
-#include "platform/text_file.h"
-#include "platform/utility_library.h"
+#include "platform/os/os_services.h"
+#include "platform/os/text_file.h"
+#include "platform/utility/utility_library.h"
 
 #include <QFile>
 #include <QFileInfo>

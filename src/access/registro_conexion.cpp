@@ -4,11 +4,11 @@
 #include "db/db_dll.h"
 #include "global/inicia_sistema.h"
 #include "global/lanzamiento.h"
-#include "platform/connection_string.h"
-#include "platform/dialog_service.h"
-#include "platform/os_services.h"
-#include "platform/step_runner.h"
-#include "platform/utility_library.h"
+#include "platform/ado/connection_string.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/os/os_services.h"
+#include "platform/core/step_runner.h"
+#include "platform/utility/utility_library.h"
 
 #include <vector>
 

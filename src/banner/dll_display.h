@@ -15,7 +15,7 @@
 // cancel button while the caller lets window events be processed, which
 // CartelMostrar does on every call.
 
-#include "platform/variant.h"
+#include "platform/ado/variant.h"
 
 #include <QPointer>
 #include <QString>

@@ -13,10 +13,10 @@
 //   error_treatment.cpp      TratamientoErrores, ArchivoErrores
 //   oracle_bridge.cpp        ORACLE_Dicc, EjecutaScript, FiltraSentencia
 
-#include "platform/ado_connection.h"
-#include "platform/ado_recordset.h"
-#include "platform/runtime_error.h"
-#include "platform/variant.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/core/runtime_error.h"
+#include "platform/ado/variant.h"
 
 #include <QString>
 #include <functional>

@@ -2,9 +2,9 @@
 
 #include "db/db_dll.h"
 
-#include "platform/dialog_service.h"
-#include "platform/os_services.h"
-#include "platform/text_file.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/os/os_services.h"
+#include "platform/os/text_file.h"
 
 namespace db {
 

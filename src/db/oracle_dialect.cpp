@@ -6,8 +6,8 @@
 #include "db/oracle_dialect.h"
 #include "db/texto_sql.h"
 
-#include "platform/runtime_error.h"
-#include "platform/utility_library.h"
+#include "platform/core/runtime_error.h"
+#include "platform/utility/utility_library.h"
 
 #include <QDate>
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "db/db_dll.h"
 #include "db/texto_sql.h"
 
-#include "platform/step_runner.h"
+#include "platform/core/step_runner.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 
 #include "db/oracle_dialect.h"
 #include "db/texto_sql.h"
-#include "platform/ado_connection.h"
+#include "platform/ado/ado_connection.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include "db/db_dll.h"
 #include "db/texto_sql.h"
 
-#include "platform/utility_library.h"
+#include "platform/utility/utility_library.h"
 
 #include <initializer_list>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "db/db_dll.h"
 #include "db/texto_sql.h"
 
-#include "platform/dialog_service.h"
-#include "platform/step_runner.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/core/step_runner.h"
 
 namespace db {
 

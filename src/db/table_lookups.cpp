@@ -4,9 +4,9 @@
 #include "db/db_dll.h"
 #include "db/texto_sql.h"
 
-#include "platform/dialog_service.h"
-#include "platform/step_runner.h"
-#include "platform/utility_library.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/core/step_runner.h"
+#include "platform/utility/utility_library.h"
 
 namespace db {
 

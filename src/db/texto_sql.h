@@ -2,7 +2,7 @@
 // Small text helpers shared by the database layer's files. Every search and
 // replacement of the layer ignores letter case.
 
-#include "platform/variant.h"
+#include "platform/ado/variant.h"
 
 #include <QString>
 #include <QStringView>

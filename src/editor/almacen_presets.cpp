@@ -3,8 +3,8 @@
 #include "db/db_dll.h"
 #include "editor/publica_en_menu.h"
 #include "editor/sentencias_preset.h"
-#include "platform/ado_recordset.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/utility/utility_library.h"
 
 #include <QSet>
 

@@ -5,7 +5,7 @@
 // handler and a statement the database refuses comes back as a Rechazo.
 
 #include "editor/preset_config.h"
-#include "platform/step_runner.h"
+#include "platform/core/step_runner.h"
 
 #include <QString>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "editor/base_demo.h"
 
 #include "global/inicia_sistema.h"
-#include "platform/ado_connection.h"
-#include "platform/connection_string.h"
-#include "platform/runtime_error.h"
-#include "platform/sqlserver_dialect.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/ado/connection_string.h"
+#include "platform/core/runtime_error.h"
+#include "platform/embedded/sqlserver_dialect.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "editor/preset_config.h"
 
-#include "platform/runtime_error.h"
-#include "platform/utility_library.h"
-#include "platform/variant.h"
+#include "platform/core/runtime_error.h"
+#include "platform/utility/utility_library.h"
+#include "platform/ado/variant.h"
 
 #include <cmath>
 

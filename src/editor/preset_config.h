@@ -16,7 +16,7 @@
 // DestinoPreset; the window implements it over its controls, EstadoPreset is
 // the plain model.
 
-#include "platform/step_runner.h"
+#include "platform/core/step_runner.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "editor/quenil.h"
 
-#include "platform/key_codes.h"
+#include "platform/os/key_codes.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -9,12 +9,12 @@
 #include "global/inicia_sistema.h"
 #include "global/sql_texto.h"
 #include "lookup/lib_cls_cons3.h"
-#include "platform/ado_recordset.h"
-#include "platform/dialog_service.h"
-#include "platform/key_codes.h"
-#include "platform/os_services.h"
-#include "platform/step_runner.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/os/key_codes.h"
+#include "platform/os/os_services.h"
+#include "platform/core/step_runner.h"
+#include "platform/utility/utility_library.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "global/aviso_operador.h"
 
-#include "platform/dialog_service.h"
-#include "platform/os_services.h"
-#include "platform/text_file.h"
-#include "platform/utility_library.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/os/os_services.h"
+#include "platform/os/text_file.h"
+#include "platform/utility/utility_library.h"
 
 #include <QDir>
 

@@ -3,7 +3,7 @@
 // buttons, appends a line to the error file "TSERR.LOG" of the temporary
 // folder and returns the button pressed (4 retry, 5 continue, else leave).
 
-#include "platform/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,9 +4,9 @@
 #include "global/aviso_operador.h"
 #include "global/global_values.h"
 #include "global/sql_texto.h"
-#include "platform/ado_enums.h"
-#include "platform/step_runner.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_enums.h"
+#include "platform/core/step_runner.h"
+#include "platform/utility/utility_library.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // (CfgTS, GrabaCfgTS), and the fixed list of keys CargaCfgSistema reads into
 // the global values at start-up.
 
-#include "platform/variant.h"
+#include "platform/ado/variant.h"
 
 #include <QString>
 #include <QStringList>

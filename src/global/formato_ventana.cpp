@@ -1,7 +1,7 @@
 #include "global/formato_ventana.h"
 
 #include "global/global_values.h"
-#include "platform/os_services.h"
+#include "platform/os/os_services.h"
 
 #include <QFile>
 #include <QIcon>

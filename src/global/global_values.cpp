@@ -1,7 +1,7 @@
 #include "global/global_values.h"
 
 #include "db/db_dll.h"
-#include "platform/utility_library.h"
+#include "platform/utility/utility_library.h"
 
 namespace global {
 

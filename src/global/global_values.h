@@ -7,7 +7,7 @@
 // shared database-layer instance (db::DB()), the statistics instance
 // gDBEstadisticas(), the utility library object gUtilidades().
 
-#include "platform/variant.h"
+#include "platform/ado/variant.h"
 
 #include <QString>
 #include <QStringList>

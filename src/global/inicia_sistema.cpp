@@ -8,10 +8,10 @@
 #include "global/lookup_hooks.h"
 #include "global/parametros_inicio.h"
 #include "global/verifica_acceso.h"
-#include "platform/ado_enums.h"
-#include "platform/os_services.h"
-#include "platform/step_runner.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_enums.h"
+#include "platform/os/os_services.h"
+#include "platform/core/step_runner.h"
+#include "platform/utility/utility_library.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "db/db_dll.h"
 #include "global/aviso_operador.h"
 #include "global/global_values.h"
-#include "platform/dialog_service.h"
-#include "platform/os_services.h"
-#include "platform/step_runner.h"
-#include "platform/utility_library.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/os/os_services.h"
+#include "platform/core/step_runner.h"
+#include "platform/utility/utility_library.h"
 
 #include <QFile>
 #include <QFileInfo>

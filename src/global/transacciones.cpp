@@ -2,11 +2,11 @@
 
 #include "db/db_dll.h"
 #include "global/aviso_operador.h"
-#include "platform/ado_enums.h"
-#include "platform/dialog_service.h"
-#include "platform/os_services.h"
-#include "platform/step_runner.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_enums.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/os/os_services.h"
+#include "platform/core/step_runner.h"
+#include "platform/utility/utility_library.h"
 
 namespace global {
 

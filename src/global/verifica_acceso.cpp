@@ -6,10 +6,10 @@
 #include "global/sentencias.h"
 #include "global/sql_texto.h"
 #include "global/transacciones.h"
-#include "platform/ado_enums.h"
-#include "platform/os_services.h"
-#include "platform/step_runner.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_enums.h"
+#include "platform/os/os_services.h"
+#include "platform/core/step_runner.h"
+#include "platform/utility/utility_library.h"
 
 namespace global {
 

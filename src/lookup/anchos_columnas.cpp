@@ -1,8 +1,8 @@
 #include "lookup/anchos_columnas.h"
 
 #include "db/texto_sql.h"
-#include "platform/text_file.h"
-#include "platform/utility_library.h"
+#include "platform/os/text_file.h"
+#include "platform/utility/utility_library.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "db/db_dll.h"
 #include "lookup/arbol_sentencias.h"
-#include "platform/ado_enums.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_enums.h"
+#include "platform/utility/utility_library.h"
 
 #include <memory>
 

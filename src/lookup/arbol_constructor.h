@@ -12,7 +12,7 @@
 // build with the nodes added so far.
 
 #include "lookup/arbol_consulta.h"
-#include "platform/step_runner.h"
+#include "platform/core/step_runner.h"
 
 #include <QString>
 

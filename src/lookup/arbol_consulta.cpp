@@ -1,6 +1,6 @@
 #include "lookup/arbol_consulta.h"
 
-#include "platform/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 namespace lookup {
 

@@ -1,8 +1,8 @@
 #include "lookup/arbol_resultado.h"
 
 #include "db/db_dll.h"
-#include "platform/ado_recordset.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/utility/utility_library.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // the returned field (compared ignoring letter case). Family, position and
 // account codes are looked up in their tables first.
 
-#include "platform/variant.h"
+#include "platform/ado/variant.h"
 
 #include <QString>
 #include <optional>

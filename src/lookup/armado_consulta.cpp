@@ -2,8 +2,8 @@
 
 #include "db/texto_sql.h"
 #include "lookup/def_consulta.h"
-#include "platform/utility_library.h"
-#include "platform/variant.h"
+#include "platform/utility/utility_library.h"
+#include "platform/ado/variant.h"
 
 #include <QFileInfo>
 #include <optional>

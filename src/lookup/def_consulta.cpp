@@ -1,9 +1,9 @@
 #include "lookup/def_consulta.h"
 
 #include "db/texto_sql.h"
-#include "platform/runtime_error.h"
-#include "platform/text_file.h"
-#include "platform/utility_library.h"
+#include "platform/core/runtime_error.h"
+#include "platform/os/text_file.h"
+#include "platform/utility/utility_library.h"
 
 #include <QFile>
 

@@ -5,8 +5,8 @@
 // the hook may stop the reading (the rows read so far stay in the list). A
 // wait banner attaches there.
 
-#include "platform/connection_backend.h"
-#include "platform/variant.h"
+#include "platform/ado/connection_backend.h"
+#include "platform/ado/variant.h"
 
 #include <QString>
 #include <array>

@@ -10,10 +10,10 @@
 #include "lookup/lib_frm_cons3.h"
 #include "lookup/lib_frm_cons3_tree.h"
 #include "lookup/modelo_filas.h"
-#include "platform/ado_recordset.h"
-#include "platform/dialog_service.h"
-#include "platform/key_codes.h"
-#include "platform/text_file.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/os/key_codes.h"
+#include "platform/os/text_file.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -13,7 +13,7 @@
 // MenuOpciones and ConsultaDesdeArchivo.
 
 #include "lookup/coleccion.h"
-#include "platform/variant.h"
+#include "platform/ado/variant.h"
 
 #include <QString>
 #include <QStringList>

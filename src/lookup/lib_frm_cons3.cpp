@@ -10,12 +10,12 @@
 #include "lookup/cartel_lectura.h"
 #include "lookup/modelo_filas.h"
 #include "lookup/sentencias_lista.h"
-#include "platform/ado_enums.h"
-#include "platform/dialog_service.h"
-#include "platform/key_codes.h"
-#include "platform/os_services.h"
-#include "platform/step_runner.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_enums.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/os/key_codes.h"
+#include "platform/os/os_services.h"
+#include "platform/core/step_runner.h"
+#include "platform/utility/utility_library.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,8 +7,8 @@
 
 #include "lookup/coleccion.h"
 #include "lookup/lector_filas.h"
-#include "platform/connection_backend.h"
-#include "platform/variant.h"
+#include "platform/ado/connection_backend.h"
+#include "platform/ado/variant.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

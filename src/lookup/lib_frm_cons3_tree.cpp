@@ -6,9 +6,9 @@
 #include "lookup/arbol_modelo.h"
 #include "lookup/arbol_resultado.h"
 #include "lookup/arbol_sentencias.h"
-#include "platform/dialog_service.h"
-#include "platform/key_codes.h"
-#include "platform/step_runner.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/os/key_codes.h"
+#include "platform/core/step_runner.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

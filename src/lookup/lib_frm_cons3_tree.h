@@ -9,8 +9,8 @@
 #include "lookup/arbol_consulta.h"
 #include "lookup/coleccion.h"
 #include "lookup/lib_cls_cons3.h"
-#include "platform/runtime_error.h"
-#include "platform/variant.h"
+#include "platform/core/runtime_error.h"
+#include "platform/ado/variant.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "lookup/modelo_filas.h"
 
-#include "platform/key_codes.h"
+#include "platform/os/key_codes.h"
 
 #include <QBrush>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "lookup/sentencias_lista.h"
 
 #include "db/texto_sql.h"
-#include "platform/utility_library.h"
+#include "platform/utility/utility_library.h"
 
 namespace lookup {
 

@@ -3,8 +3,8 @@
 #include "db/db_dll.h"
 #include "global/global_values.h"
 #include "global/parametros_inicio.h"
-#include "platform/ado_enums.h"
-#include "platform/connection_string.h"
+#include "platform/ado/ado_enums.h"
+#include "platform/ado/connection_string.h"
 
 namespace presets {
 

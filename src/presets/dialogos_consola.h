@@ -5,7 +5,7 @@
 // that gives up, so a command never waits for a person and never retries on
 // its own.
 
-#include "platform/dialog_service.h"
+#include "platform/dialogs/dialog_service.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "db/db_dll.h"
 #include "editor/almacen_presets.h"
 #include "editor/publica_en_menu.h"
-#include "platform/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 #include <QHash>
 #include <optional>

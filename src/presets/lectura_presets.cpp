@@ -2,9 +2,9 @@
 
 #include "db/db_dll.h"
 #include "editor/sentencias_preset.h"
-#include "platform/ado_recordset.h"
-#include "platform/runtime_error.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/core/runtime_error.h"
+#include "platform/utility/utility_library.h"
 
 namespace presets {
 

@@ -3,9 +3,9 @@
 #include "db/db_dll.h"
 #include "editor/almacen_presets.h"
 #include "editor/sentencias_preset.h"
-#include "platform/ado_recordset.h"
-#include "platform/runtime_error.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/core/runtime_error.h"
+#include "platform/utility/utility_library.h"
 #include "presets/lectura_presets.h"
 
 #include <QHash>

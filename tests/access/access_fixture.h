@@ -5,8 +5,8 @@
 // from a new instance's state.
 
 #include "db/db_dll.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/text_file.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "platform/os/text_file.h"
 #include "support/layer_reset.h"
 #include "support/scoped_env.h"
 

@@ -4,7 +4,7 @@
 #include "access/frm_acceso.h"
 
 #include "access_fixture.h"
-#include "platform/utility_library.h"
+#include "platform/utility/utility_library.h"
 
 #include <QComboBox>
 #include <QLineEdit>

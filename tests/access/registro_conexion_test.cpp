@@ -7,8 +7,8 @@
 #include "access/registro_conexion.h"
 
 #include "access_fixture.h"
-#include "platform/ado_connection.h"
-#include "platform/utility_library.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/utility/utility_library.h"
 #include "support/pg_server.h"
 #include "support/suite_database.h"
 

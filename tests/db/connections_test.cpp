@@ -1,8 +1,8 @@
 #include "db/db_dll.h"
 #include "db_test_support.h"
 
-#include "platform/os_services.h"
-#include "platform/scripted_dialogs.h"
+#include "platform/os/os_services.h"
+#include "platform/dialogs/scripted_dialogs.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

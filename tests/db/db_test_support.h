@@ -4,7 +4,7 @@
 
 #include "db/db_dll.h"
 #include "support/layer_reset.h"
-#include "platform/scripted_dialogs.h"
+#include "platform/dialogs/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 

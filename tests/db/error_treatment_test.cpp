@@ -1,8 +1,8 @@
 #include "db/db_dll.h"
 
-#include "platform/scripted_dialogs.h"
-#include "platform/text_file.h"
-#include "platform/os_services.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "platform/os/text_file.h"
+#include "platform/os/os_services.h"
 
 #include <QDateTime>
 #include <QFile>

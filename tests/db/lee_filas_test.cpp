@@ -3,8 +3,8 @@
 
 #include "db_test_support.h"
 
-#include "platform/ado_connection.h"
-#include "platform/connection_backend.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/ado/connection_backend.h"
 
 namespace {
 

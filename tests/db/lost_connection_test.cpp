@@ -6,7 +6,7 @@
 #include "db/db_dll.h"
 #include "db_test_support.h"
 
-#include "platform/scripted_dialogs.h"
+#include "platform/dialogs/scripted_dialogs.h"
 #include "support/pg_server.h"
 
 #include <gtest/gtest.h>

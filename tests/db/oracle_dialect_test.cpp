@@ -1,8 +1,8 @@
 // Translation of SQL Server statements into Oracle's dialect.
 #include "db/oracle_dialect.h"
 
-#include "platform/runtime_error.h"
-#include "platform/variant.h"
+#include "platform/core/runtime_error.h"
+#include "platform/ado/variant.h"
 
 #include <gtest/gtest.h>
 

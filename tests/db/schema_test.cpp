@@ -1,7 +1,7 @@
 #include "db/db_dll.h"
 #include "db_test_support.h"
 
-#include "platform/scripted_dialogs.h"
+#include "platform/dialogs/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // Oracle and SQLite both accept.
 #include "db/script_runner.h"
 
-#include "platform/ado_connection.h"
-#include "platform/ado_recordset.h"
-#include "platform/runtime_error.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/core/runtime_error.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "global/aviso_operador.h"
 
-#include "platform/scripted_dialogs.h"
-#include "platform/text_file.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "platform/os/text_file.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

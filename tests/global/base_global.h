@@ -6,9 +6,9 @@
 
 #include "db/db_dll.h"
 #include "global/global_values.h"
-#include "platform/ado_connection.h"
-#include "platform/ado_recordset.h"
-#include "platform/scripted_dialogs.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/ado/ado_recordset.h"
+#include "platform/dialogs/scripted_dialogs.h"
 #include "support/layer_reset.h"
 #include "support/scoped_env.h"
 #include "support/suite_database.h"

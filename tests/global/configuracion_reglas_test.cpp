@@ -1,6 +1,6 @@
 #include "global/configuracion.h"
 
-#include "platform/runtime_error.h"
+#include "platform/core/runtime_error.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "global/configuracion.h"
 #include "global/lookup_hooks.h"
-#include "platform/utility_library.h"
+#include "platform/utility/utility_library.h"
 
 #include "base_global.h"
 

@@ -2,8 +2,8 @@
 
 #include "db/db_dll.h"
 #include "global/global_values.h"
-#include "platform/runtime_error.h"
-#include "platform/scripted_dialogs.h"
+#include "platform/core/runtime_error.h"
+#include "platform/dialogs/scripted_dialogs.h"
 
 #include "base_global.h"
 

@@ -2,8 +2,8 @@
 
 #include "global/sentencias.h"
 #include "global/transacciones.h"
-#include "platform/os_services.h"
-#include "platform/utility_library.h"
+#include "platform/os/os_services.h"
+#include "platform/utility/utility_library.h"
 
 #include "base_global.h"
 

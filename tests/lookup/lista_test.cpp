@@ -4,8 +4,8 @@
 #include "lookup/cabecera_filtros.h"
 #include "lookup/lector_filas.h"
 #include "lookup/sentencias_lista.h"
-#include "platform/key_codes.h"
-#include "platform/text_file.h"
+#include "platform/os/key_codes.h"
+#include "platform/os/text_file.h"
 
 #include <QDir>
 

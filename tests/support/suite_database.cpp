@@ -1,9 +1,9 @@
 #include "support/suite_database.h"
 
-#include "platform/ado_connection.h"
-#include "platform/connection_string.h"
-#include "platform/runtime_error.h"
-#include "platform/sqlserver_dialect.h"
+#include "platform/ado/ado_connection.h"
+#include "platform/ado/connection_string.h"
+#include "platform/core/runtime_error.h"
+#include "platform/embedded/sqlserver_dialect.h"
 
 #include <QDir>
 #include <QFile>

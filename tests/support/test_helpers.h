@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the test programs.
 
-#include "platform/runtime_error.h"
+#include "platform/core/runtime_error.h"
 #include "support/qstring_printer.h"
 
 #include <functional>

@@ -1,0 +1,897 @@
+#include "platform/embedded/sqlite_backend.h"
+
+#include "platform/ado/ado_enums.h"
+#include "platform/ado/connection_string.h"
+#include "platform/core/runtime_error.h"
+#include "platform/embedded/sqlserver_dialect.h"
+#include "platform/embedded/sqlserver_errors.h"
+#include "platform/embedded/sqlserver_functions.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace plat {
+
+using namespace sqlserver;
+
+std::unique_ptr<ConnectionBackend> MakeSqliteBackend() {
+    return std::make_unique<SqliteBackend>();
+}
+
+namespace {
+
+QString text(const unsigned char* p, int bytes) {
+    return p ? QString::fromUtf8(reinterpret_cast<const char*>(p), bytes) : QString();
+}
+
+QString text(const char* p) {
+    return p ? QString::fromUtf8(p) : QString();
+}
+
+QString columnText(sqlite3_stmt* stmt, int c) {
+    const unsigned char* p = sqlite3_column_text(stmt, c);
+    return text(p, sqlite3_column_bytes(stmt, c));
+}
+
+QString quoted(const QString& name) {
+    QString body = name;
+    body.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + body + QLatin1Char('"');
+}
+
+enum class Category { Unknown, Integer, Boolean, Currency, Double, Date, Text, FixedText, Binary };
+
+struct TypeInfo {
+    Category category = Category::Unknown;
+    int ado = adVarChar;
+    long size = 0;
+};
+
+constexpr long kLongText = 2147483647;
+
+// ADO's type and defined size for a column declared as SQL Server declares it.
+TypeInfo mapDeclared(const QString& declared) {
+    const DeclaredType t = ParseDeclaredType(declared);
+    const QString& n = t.name;
+    if (n.isEmpty()) return {};
+    auto is = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (n == QLatin1String(name)) return true;
+        return false;
+    };
+    if (is({"int", "integer"})) return {Category::Integer, adInteger, 4};
+    if (is({"bigint"})) return {Category::Integer, adBigInt, 8};
+    if (is({"smallint"})) return {Category::Integer, adSmallInt, 2};
+    if (is({"tinyint"})) return {Category::Integer, adUnsignedTinyInt, 1};
+    if (is({"bit"})) return {Category::Boolean, adBoolean, 2};
+    if (is({"money", "smallmoney"})) return {Category::Currency, adCurrency, 8};
+    if (is({"float", "real", "double", "double precision"})) return {Category::Double, adDouble, 8};
+    if (is({"decimal", "numeric"})) return {Category::Double, adNumeric, 19};
+    if (IsDateType(n)) return {Category::Date, adDBTimeStamp, 16};
+    const long size = t.size > 0 ? t.size : 1;
+    if (is({"char", "character"})) return {Category::FixedText, adChar, size};
+    if (is({"nchar"})) return {Category::FixedText, adWChar, size};
+    if (is({"varchar"})) return t.size < 0 ? TypeInfo{Category::Text, adLongVarChar, kLongText} : TypeInfo{Category::Text, adVarChar, size};
+    if (is({"nvarchar", "national character varying"}))
+        return t.size < 0 ? TypeInfo{Category::Text, adLongVarWChar, kLongText / 2} : TypeInfo{Category::Text, adVarWChar, size};
+    if (is({"text"})) return {Category::Text, adLongVarChar, kLongText};
+    if (is({"ntext"})) return {Category::Text, adLongVarWChar, kLongText / 2};
+    if (is({"sysname"})) return {Category::Text, adVarWChar, 128};
+    if (is({"uniqueidentifier"})) return {Category::Text, adGUID, 16};
+    if (is({"binary"})) return {Category::Binary, adBinary, size};
+    if (is({"varbinary", "image", "blob"})) return {Category::Binary, adLongVarBinary, kLongText};
+    // SQLite's own affinity rules for any other name
+    const QString upper = n.toUpper();
+    if (upper.contains(QLatin1String("INT"))) return {Category::Integer, adInteger, 4};
+    if (upper.contains(QLatin1String("CHAR")) || upper.contains(QLatin1String("CLOB")) || upper.contains(QLatin1String("TEXT")))
+        return {Category::Text, adVarChar, t.size > 0 ? t.size : 255};
+    if (upper.contains(QLatin1String("REAL")) || upper.contains(QLatin1String("FLOA")) || upper.contains(QLatin1String("DOUB")))
+        return {Category::Double, adDouble, 8};
+    return {};
+}
+
+Variant rawValue(sqlite3_stmt* stmt, int c) {
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL: return Variant::null();
+    case SQLITE_INTEGER: return Variant(static_cast<long long>(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt, c));
+    default: return Variant(columnText(stmt, c));
+    }
+}
+
+Variant readValue(sqlite3_stmt* stmt, int c, const TypeInfo& type) {
+    const int storage = sqlite3_column_type(stmt, c);
+    if (storage == SQLITE_NULL) return Variant::null();
+    const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    switch (type.category) {
+    case Category::Boolean:
+        if (number) return Variant(sqlite3_column_double(stmt, c) != 0);
+        break;
+    case Category::Currency: {
+        // Beyond the currency range (about 9.2e14) an amount is read as a
+        // double: it cannot be held scaled, and it is never read wrong.
+        constexpr qint64 kMaxWhole = 922337203685477;
+        if (storage == SQLITE_INTEGER) {
+            const qint64 whole = sqlite3_column_int64(stmt, c);
+            if (whole >= -kMaxWhole && whole <= kMaxWhole) return Variant::currencyScaled(whole * 10000);
+            return Variant(static_cast<double>(whole));
+        }
+        if (storage == SQLITE_FLOAT) {
+            const double amount = sqlite3_column_double(stmt, c);
+            if (std::isfinite(amount) && std::fabs(amount) <= static_cast<double>(kMaxWhole))
+                return Variant::currency(amount);
+            return Variant(amount);
+        }
+        break;
+    }
+    case Category::Double:
+        if (number) return Variant(sqlite3_column_double(stmt, c));
+        break;
+    case Category::Date:
+        if (storage == SQLITE_TEXT) {
+            const QDateTime d = ParseServerDate(columnText(stmt, c));
+            if (d.isValid()) return Variant(d);
+        }
+        break;
+    case Category::Text:
+    case Category::FixedText:
+    case Category::Binary: {
+        QString value = rawValue(stmt, c).toString();
+        if (type.category == Category::FixedText && value.size() < type.size)
+            value = value.leftJustified(static_cast<int>(type.size), QLatin1Char(' '));
+        return Variant(value);
+    }
+    default: break;
+    }
+    return rawValue(stmt, c);
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const Variant& v) {
+    switch (v.type()) {
+    case Variant::Type::Empty:
+    case Variant::Type::Null: sqlite3_bind_null(stmt, index); break;
+    case Variant::Type::Integer: sqlite3_bind_int64(stmt, index, v.toInteger()); break;
+    case Variant::Type::Boolean: sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0); break;
+    case Variant::Type::Double: sqlite3_bind_double(stmt, index, v.toDouble()); break;
+    case Variant::Type::Currency:
+        sqlite3_bind_double(stmt, index, static_cast<double>(v.currencyTenThousandths()) / 10000.0);
+        break;
+    case Variant::Type::Date: {
+        const QByteArray iso = IsoDateTime(v.toDate()).toUtf8();
+        sqlite3_bind_text(stmt, index, iso.constData(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Variant::Type::Text: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+int progressHandler(void* p) {
+    const qint64 deadline = *static_cast<const qint64*>(p);
+    return deadline != 0 && QDateTime::currentMSecsSinceEpoch() > deadline ? 1 : 0;
+}
+
+QString firstWord(const QString& sql) {
+    const QString trimmed = sql.trimmed();
+    int n = 0;
+    while (n < trimmed.size() && trimmed[n].isLetter()) ++n;
+    return trimmed.left(n).toUpper();
+}
+
+bool isPlainName(const QString& name) {
+    if (name.isEmpty() || name[0].isDigit()) return false;
+    for (const QChar ch : name)
+        if (!ch.isLetterOrNumber() && ch != QLatin1Char('_') && ch != QLatin1Char('@') && ch != QLatin1Char('#') &&
+            ch != QLatin1Char('$'))
+            return false;
+    return true;
+}
+
+[[noreturn]] void throwItem(long nativeError, const QString& description) {
+    throw ProviderError({ServerError(nativeError, description)});
+}
+
+}  // namespace
+
+// One value of the current row into the store. Texts go from the engine's
+// bytes to the store without a QString on the way.
+void appendValue(RowStore& rows, sqlite3_stmt* stmt, int c, const TypeInfo& type) {
+    const bool textual = type.category == Category::Text || type.category == Category::FixedText ||
+                         type.category == Category::Binary || type.category == Category::Unknown;
+    if (textual && sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        rows.addText(p, sqlite3_column_bytes(stmt, c), type.category == Category::FixedText ? type.size : 0);
+        return;
+    }
+    rows.add(readValue(stmt, c, type));
+}
+
+void appendRow(RowStore& rows, sqlite3_stmt* stmt, const QVector<TypeInfo>& types) {
+    rows.beginRow();
+    for (int c = 0; c < types.size(); ++c) appendValue(rows, stmt, c, types[c]);
+    rows.endRow();
+}
+
+// The rows of a statement read as the recordset moves. While it is open
+// the statement holds its place in the engine; any other use of an
+// embedded connection by the same thread first reads the rest into memory
+// (drainOpenResults), so interleaved statements, transactions and closes
+// behave as when every row was read at once.
+class SqliteRowSource;
+
+// The results left open, with the thread that opened each.
+struct OpenResults {
+    std::mutex mutex;
+    std::vector<std::pair<SqliteRowSource*, std::thread::id>> list;
+};
+
+OpenResults& openResults() {
+    static OpenResults results;
+    return results;
+}
+
+class SqliteRowSource final : public RowSource {
+public:
+    SqliteRowSource(sqlite3* db, sqlite3_stmt* stmt, QVector<TypeInfo> types, QString verb, QString catalog)
+        : db_(db), stmt_(stmt), types_(std::move(types)), verb_(std::move(verb)), catalog_(std::move(catalog)) {
+        OpenResults& open = openResults();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        open.list.emplace_back(this, std::this_thread::get_id());
+    }
+    ~SqliteRowSource() override { finish(); }
+    SqliteRowSource(const SqliteRowSource&) = delete;
+    SqliteRowSource& operator=(const SqliteRowSource&) = delete;
+
+    bool fetch(RowStore& rows) override {
+        if (!stmt_) {
+            if (next_ < read_.size()) {
+                rows.appendRow(read_, next_++);
+                if (next_ == read_.size()) {
+                    read_ = RowStore();
+                    next_ = 0;
+                }
+                return true;
+            }
+            if (!failure_.isEmpty()) throw ProviderError(std::exchange(failure_, {}));
+            return false;
+        }
+        if (!onRow_) {
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_DONE) {
+                finish();
+                return false;
+            }
+            if (rc != SQLITE_ROW) {
+                QVector<ErrorItem> items = failureItems();
+                finish();
+                throw ProviderError(items);
+            }
+        }
+        appendRow(rows, stmt_, types_);
+        onRow_ = false;
+        return true;
+    }
+
+    // Reads the rest into memory and lets the engine's statement go; a
+    // failure on the way waits for the reader to reach it.
+    void drain() {
+        while (stmt_) {
+            if (onRow_) appendRow(read_, stmt_, types_);
+            onRow_ = false;
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_ROW) {
+                onRow_ = true;
+                continue;
+            }
+            if (rc != SQLITE_DONE) failure_ = failureItems();
+            finish();
+        }
+    }
+
+private:
+    QVector<ErrorItem> failureItems() const {
+        return MapSqliteError(sqlite3_extended_errcode(db_), text(sqlite3_errmsg(db_)), verb_, catalog_).items;
+    }
+    void finish() {
+        if (!stmt_) return;
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        OpenResults& open = openResults();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        open.list.erase(std::remove_if(open.list.begin(), open.list.end(), [this](const auto& e) { return e.first == this; }),
+                        open.list.end());
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+    QVector<TypeInfo> types_;
+    QString verb_, catalog_;
+    bool onRow_ = true;  // the engine stands on a row not handed out yet
+    RowStore read_;      // rows read ahead by drain()
+    qsizetype next_ = 0;
+    QVector<ErrorItem> failure_;
+};
+
+// Before anything else runs on an embedded connection: the results this
+// thread left open are read to their end.
+void drainOpenResults() {
+    std::vector<SqliteRowSource*> mine;
+    {
+        OpenResults& open = openResults();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        for (const auto& [source, thread] : open.list)
+            if (thread == std::this_thread::get_id()) mine.push_back(source);
+    }
+    for (SqliteRowSource* source : mine) source->drain();
+}
+
+// Only blanks and semicolons left of a statement text.
+bool onlyBlanks(const char* p, const char* end) {
+    for (; p < end; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') return false;
+    return true;
+}
+
+struct SqliteBackend::Batch {
+    ExecResult result;
+    const QVector<Variant>* params = nullptr;
+    int paramIndex = 0;
+    bool aborted = false;
+    bool streamLast = false;  // leave the rows of the batch's last statement with the engine
+
+    void add(const MappedError& m) {
+        result.diagnostics += m.items;
+        result.failed = true;
+        if (m.abortsBatch) aborted = true;
+    }
+    void add(const QVector<ErrorItem>& items, bool abort) {
+        result.diagnostics += items;
+        result.failed = true;
+        if (abort) aborted = true;
+    }
+};
+
+SqliteBackend::~SqliteBackend() {
+    close();
+}
+
+void SqliteBackend::requireOpen() const {
+    if (!db_) {
+        ErrorItem e;
+        e.Number = err::AdoConnectionInvalid;
+        e.Description = standardDescription(err::AdoConnectionInvalid);
+        e.Source = QStringLiteral("ADODB.Connection");
+        throw ProviderError({e});
+    }
+}
+
+void SqliteBackend::failLast(const QString& verb) {
+    const MappedError m = MapSqliteError(sqlite3_extended_errcode(db_), text(sqlite3_errmsg(db_)), verb, catalog_);
+    syncTransaction();
+    throw ProviderError(m.items);
+}
+
+void SqliteBackend::execRaw(const char* sql, const QString& verb) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) failLast(verb);
+}
+
+void SqliteBackend::open(const ConnectionSettings& settings) {
+    close();
+    const ConnectionString cs = ConnectionString::parse(settings.connectionString);
+    dataSource_ = cs.firstOf({"Data Source", "DataSource", "Database File"}).trimmed();
+    if (dataSource_.isEmpty())
+        throwItem(native::CannotOpenDatabase, QStringLiteral("The connection string names no database file (Data Source)."));
+    const QString mode = cs.value(QStringLiteral("Mode")).trimmed();
+    if (mode.compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0) mode_ = OpenMode::Create;
+    else if (mode.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0) mode_ = OpenMode::ReadOnly;
+    else mode_ = OpenMode::ReadWrite;
+    login_ = cs.firstOf({"User Id", "UId", "User ID", "User"}).toUtf8();
+    openFile(dataSource_, mode_);
+    const QString name = cs.firstOf({"Database", "Initial Catalog"}).trimmed();
+    catalog_ = name.isEmpty() ? QFileInfo(path_).completeBaseName() : name;
+    sqlite3_busy_timeout(db_, settings.commandTimeout > 0 ? settings.commandTimeout * 1000 : 3600 * 1000);
+}
+
+void SqliteBackend::openFile(const QString& path, OpenMode mode) {
+    QString native = path;
+    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QFileInfo info(native);
+    const QString absolute = info.absoluteFilePath();
+    if (info.isDir())
+        throwItem(native::CannotOpenDatabase,
+                  QStringLiteral("Cannot open database \"%1\" requested by the login. It is a folder, not a database file.").arg(path));
+    if (mode != OpenMode::Create && !info.exists())
+        throwItem(native::CannotOpenDatabase,
+                  QStringLiteral("Cannot open database \"%1\" requested by the login. The file does not exist.").arg(path));
+    int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (mode == OpenMode::Create) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(absolute.toUtf8().constData(), &db, flags, nullptr);
+    auto failOpen = [&](long nativeError, const QString& description) {
+        if (db) sqlite3_close_v2(db);
+        throwItem(nativeError, description);
+    };
+    if (rc != SQLITE_OK)
+        failOpen(native::CannotOpenDatabase, QStringLiteral("Cannot open database \"%1\" requested by the login. %2")
+                                                 .arg(path, text(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
+    sqlite3_extended_result_codes(db, 1);
+    if (RegisterFunctions(db, &login_) != SQLITE_OK)
+        failOpen(native::CannotOpenDatabase, QStringLiteral("The SQL Server functions could not be registered: %1").arg(text(sqlite3_errmsg(db))));
+    // Reading the schema tells a database from any other file.
+    rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+            failOpen(native::NotADatabase, QStringLiteral("The file \"%1\" is not a database.").arg(path));
+        failOpen(native::CannotOpenDatabase, QStringLiteral("Cannot open database \"%1\" requested by the login. %2")
+                                                 .arg(path, text(sqlite3_errmsg(db))));
+    }
+    sqlite3_progress_handler(db, 1000, progressHandler, &deadline_);
+    db_ = db;
+    path_ = absolute;
+    trancount_ = 0;
+}
+
+void SqliteBackend::close() {
+    drainOpenResults();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    trancount_ = 0;
+}
+
+// ---------------------------------------------------------------- transactions
+
+void SqliteBackend::syncTransaction() {
+    if (db_ && sqlite3_get_autocommit(db_)) trancount_ = 0;
+}
+
+void SqliteBackend::doBegin() {
+    syncTransaction();
+    if (trancount_ == 0) execRaw("BEGIN", QStringLiteral("BEGIN"));
+    ++trancount_;
+}
+
+void SqliteBackend::doCommit() {
+    syncTransaction();
+    if (trancount_ == 0)
+        throwItem(native::CommitWithoutBegin,
+                  QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+    if (trancount_ == 1) execRaw("COMMIT", QStringLiteral("COMMIT"));
+    --trancount_;
+}
+
+void SqliteBackend::doRollback() {
+    syncTransaction();
+    if (trancount_ == 0)
+        throwItem(native::RollbackWithoutBegin,
+                  QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+    trancount_ = 0;
+    execRaw("ROLLBACK", QStringLiteral("ROLLBACK"));
+}
+
+void SqliteBackend::beginTrans(int) {
+    requireOpen();
+    drainOpenResults();
+    doBegin();
+}
+
+void SqliteBackend::commitTrans() {
+    requireOpen();
+    drainOpenResults();
+    doCommit();
+}
+
+void SqliteBackend::rollbackTrans() {
+    requireOpen();
+    drainOpenResults();
+    doRollback();
+}
+
+// ---------------------------------------------------------------- statements
+
+namespace {
+
+// A result column as ADO describes it; `type` receives its declared type.
+ColumnInfo DescribeColumn(sqlite3* db, sqlite3_stmt* stmt, int c, TypeInfo& type) {
+    ColumnInfo col;
+    col.name = text(sqlite3_column_name(stmt, c));
+    // The server names an expression without an alias with the empty text.
+    if (!sqlite3_column_origin_name(stmt, c) && !isPlainName(col.name)) col.name.clear();
+    type = mapDeclared(text(sqlite3_column_decltype(stmt, c)));
+    col.type = type.ado;
+    col.definedSize = type.size;
+    const char* table = sqlite3_column_table_name(stmt, c);
+    const char* origin = sqlite3_column_origin_name(stmt, c);
+    const char* database = sqlite3_column_database_name(stmt, c);
+    if (table && origin) {
+        const QString schema = text(database);
+        col.baseTable =
+            schema.isEmpty() || schema == QLatin1String("main") ? text(table) : schema + QLatin1Char('.') + text(table);
+        col.baseColumn = text(origin);
+        int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        if (sqlite3_table_column_metadata(db, database, table, origin, nullptr, nullptr, &notNull, &primaryKey,
+                                          &autoIncrement) == SQLITE_OK) {
+            col.keyColumn = primaryKey != 0;
+            col.nullable = notNull == 0;
+        }
+    }
+    return col;
+}
+
+// The columns of a statement, with the way each one's values are read.
+QVector<ColumnInfo> describe(sqlite3* db, sqlite3_stmt* stmt, QVector<TypeInfo>& types) {
+    const int n = sqlite3_column_count(stmt);
+    QVector<ColumnInfo> columns(n);
+    types.resize(n);
+    for (int c = 0; c < n; ++c) columns[c] = DescribeColumn(db, stmt, c, types[c]);
+    return columns;
+}
+
+}  // namespace
+
+ResultSet SqliteBackend::fetch(sqlite3_stmt* stmt, bool& ok) {
+    ResultSet rs;
+    QVector<TypeInfo> types;
+    rs.columns = describe(db_, stmt, types);
+    const int n = static_cast<int>(types.size());
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) appendRow(rs.rows, stmt, types);
+    ok = rc == SQLITE_DONE;
+    // Expressions have no declared type: take it from the values.
+    for (int c = 0; c < n; ++c) {
+        if (types[c].category != Category::Unknown) continue;
+        ColumnInfo& col = rs.columns[c];
+        col.type = adVarChar;
+        col.definedSize = 1;
+        for (qsizetype r = 0; r < rs.rows.size(); ++r) {
+            const Variant v = rs.rows.value(r, c);
+            if (v.isNull()) continue;
+            if (v.type() == Variant::Type::Integer) {
+                col.type = adInteger;
+                col.definedSize = 4;
+                break;
+            }
+            if (v.type() == Variant::Type::Double) {
+                col.type = adDouble;
+                col.definedSize = 8;
+                break;
+            }
+            col.definedSize = std::max<long>(col.definedSize, v.toString().size());
+        }
+    }
+    return rs;
+}
+
+// Leaves the rows of a statement with the engine, having read its first
+// one; false when the statement cannot be read that way (a column without
+// a declared type takes its type from every row).
+bool SqliteBackend::leaveWithEngine(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok) {
+    QVector<TypeInfo> types;
+    QVector<ColumnInfo> columns = describe(db_, stmt, types);
+    for (const TypeInfo& t : std::as_const(types))
+        if (t.category == Category::Unknown) return false;
+    const int rc = sqlite3_step(stmt);
+    ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (!ok) return true;
+    ResultSet rs;
+    rs.columns = std::move(columns);
+    batch.result.results.push_back(std::move(rs));
+    if (rc == SQLITE_ROW)
+        batch.result.rest = std::make_shared<SqliteRowSource>(db_, stmt, std::move(types), verb, catalog_);
+    else
+        sqlite3_finalize(stmt);
+    return true;
+}
+
+bool SqliteBackend::stream(sqlite3_stmt* stmt, RowSink& sink) {
+    const int n = sqlite3_column_count(stmt);
+    QVector<ColumnInfo> columns(n);
+    QVector<TypeInfo> types(n);
+    for (int c = 0; c < n; ++c) columns[c] = DescribeColumn(db_, stmt, c, types[c]);
+    int rc = sqlite3_step(stmt);
+    // Expressions have no declared type: take it from the first row's values.
+    for (int c = 0; c < n; ++c) {
+        if (types[c].category != Category::Unknown) continue;
+        columns[c].type = adVarChar;
+        columns[c].definedSize = 1;
+        if (rc != SQLITE_ROW) continue;
+        const int storage = sqlite3_column_type(stmt, c);
+        if (storage == SQLITE_INTEGER) {
+            columns[c].type = adInteger;
+            columns[c].definedSize = 4;
+        } else if (storage == SQLITE_FLOAT) {
+            columns[c].type = adDouble;
+            columns[c].definedSize = 8;
+        } else if (storage != SQLITE_NULL) {
+            columns[c].definedSize = std::max<long>(1, columnText(stmt, c).size());
+        }
+    }
+    sink.columns(columns);
+    std::vector<QByteArray> converted(n);
+    std::vector<QByteArrayView> cells(n);
+    while (rc == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            const int storage = sqlite3_column_type(stmt, c);
+            if (storage == SQLITE_NULL) {
+                cells[c] = QByteArrayView();
+            } else if (storage == SQLITE_TEXT && types[c].category == Category::Text) {
+                // Text as stored: its UTF-8 bytes, no conversion.
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                cells[c] = QByteArrayView(p, sqlite3_column_bytes(stmt, c));
+            } else {
+                converted[c] = readValue(stmt, c, types[c]).text().toUtf8();
+                cells[c] = QByteArrayView(converted[c]);
+            }
+        }
+        if (!sink.row(cells.data(), n)) return true;
+        rc = sqlite3_step(stmt);
+    }
+    return rc == SQLITE_DONE;
+}
+
+bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch& batch, bool streamHere) {
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = utf8.constData();
+    const char* end = tail + utf8.size();
+    auto fail = [&](sqlite3_stmt*) {
+        batch.add(MapSqliteError(sqlite3_extended_errcode(db_), text(sqlite3_errmsg(db_)), verb, catalog_));
+        syncTransaction();
+        return false;
+    };
+    while (tail < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* next = nullptr;
+        if (sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &stmt, &next) != SQLITE_OK) return fail(stmt);
+        // The statement is released whatever happens while it runs, so a
+        // failure never leaves the database file locked.
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(stmt, sqlite3_finalize);
+        if (!next || next <= tail) break;  // no progress: nothing more the engine can read
+        tail = next;
+        if (!stmt) continue;  // only blanks or comments
+        const int parameters = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= parameters; ++i) {
+            const int k = batch.paramIndex++;
+            bindValue(stmt, i, k < batch.params->size() ? (*batch.params)[k] : Variant::null());
+        }
+        if (sqlite3_column_count(stmt) > 0 && sink_) {
+            RowSink* sink = sink_;
+            sink_ = nullptr;  // later result sets are read as usual
+            if (!stream(stmt, *sink)) return fail(stmt);
+        } else if (sqlite3_column_count(stmt) > 0) {
+            bool ok = true;
+            if (streamHere && onlyBlanks(tail, end) && leaveWithEngine(stmt, verb, batch, ok)) {
+                if (!ok) return fail(stmt);
+                owner.release();  // the statement now belongs to the row source (or is released)
+                return true;
+            }
+            ResultSet rs = fetch(stmt, ok);
+            if (!ok) return fail(stmt);
+            batch.result.results.push_back(std::move(rs));
+        } else {
+            int rc;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) return fail(stmt);
+            if (verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE")) {
+                if (batch.result.recordsAffected < 0) batch.result.recordsAffected = 0;
+                batch.result.recordsAffected += sqlite3_changes(db_);
+            }
+        }
+    }
+    return true;
+}
+
+ExecResult SqliteBackend::executeRows(const QString& sql, RowSink& sink, int timeoutSeconds) {
+    sink_ = &sink;
+    struct Reset {
+        RowSink*& slot;
+        ~Reset() { slot = nullptr; }
+    } reset{sink_};
+    ExecResult r = execute(sql, {}, timeoutSeconds);
+    r.results.clear();  // rows of later result sets are not handed over
+    return r;
+}
+
+ExecResult SqliteBackend::execute(const QString& sql, const QVector<Variant>& params, int timeoutSeconds) {
+    return run(sql, params, timeoutSeconds, false);
+}
+
+ExecResult SqliteBackend::executeStreaming(const QString& sql, int timeoutSeconds) {
+    return run(sql, {}, timeoutSeconds, true);
+}
+
+ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast) {
+    requireOpen();
+    drainOpenResults();
+    deadline_ = timeoutSeconds > 0 ? QDateTime::currentMSecsSinceEpoch() + qint64(timeoutSeconds) * 1000 : 0;
+    sqlite3_busy_timeout(db_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : 3600 * 1000);
+    Batch batch;
+    batch.params = &params;
+    // The engine reads a statement only up to a NUL character: such a text
+    // is refused whole, as the server refuses a batch it cannot parse.
+    if (sql.contains(QChar(0))) {
+        batch.add({ServerError(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near the NUL character."))},
+                  true);
+        deadline_ = 0;
+        return batch.result;
+    }
+    const DialectContext context{catalog_};
+    const auto statements = SplitBatch(sql);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const auto& statement = statements[i];
+        if (batch.aborted) break;
+        const Rewritten rw = Rewrite(statement, context);
+        try {
+            switch (rw.kind) {
+            case StatementKind::Ignored: break;
+            case StatementKind::Begin: doBegin(); break;
+            case StatementKind::Commit:
+                try {
+                    doCommit();
+                } catch (const ProviderError& e) {
+                    batch.add(e.items(), false);  // ends the statement only, as on the server
+                }
+                break;
+            case StatementKind::Rollback:
+                try {
+                    doRollback();
+                } catch (const ProviderError& e) {
+                    batch.add(e.items(), false);
+                }
+                break;
+            case StatementKind::Use: setDefaultDatabase(rw.useDatabase); break;
+            default:
+                if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == statements.size()) &&
+                    (rw.kind == StatementKind::CreateTable || rw.kind == StatementKind::AlterTable))
+                    refreshDateTriggers(rw.table);
+                break;
+            }
+        } catch (const ProviderError& e) {
+            batch.add(e.items(), true);
+        }
+    }
+    deadline_ = 0;
+    return std::move(batch.result);
+}
+
+// Date columns keep "yyyy-mm-dd hh:mm:ss" whatever form a statement gave
+// (dd/mm/yy, dd/mm/yyyy hh:mm, ...); a text that is no date fails the
+// statement as on the server.
+void SqliteBackend::refreshDateTriggers(const QString& table) {
+    if (table.isEmpty()) return;
+    QStringList columns;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray info = (QStringLiteral("PRAGMA table_info(") + quoted(table) + QLatin1Char(')')).toUtf8();
+    if (sqlite3_prepare_v2(db_, info.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            if (IsDateType(ParseDeclaredType(columnText(stmt, 2)).name)) columns << columnText(stmt, 1);
+    }
+    sqlite3_finalize(stmt);
+    const QString insertTrigger = quoted(QStringLiteral("sqlsrv_dates_ins_") + table);
+    const QString updateTrigger = quoted(QStringLiteral("sqlsrv_dates_upd_") + table);
+    QString sql = QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;").arg(insertTrigger, updateTrigger);
+    if (!columns.isEmpty()) {
+        QStringList sets, names;
+        for (const QString& c : columns) {
+            sets << quoted(c) + QStringLiteral(" = sqlsrv_datetime(NEW.") + quoted(c) + QLatin1Char(')');
+            names << quoted(c);
+        }
+        const QString body = QStringLiteral(" FOR EACH ROW BEGIN UPDATE %1 SET %2 WHERE rowid = NEW.rowid; END;")
+                                 .arg(quoted(table), sets.join(QStringLiteral(", ")));
+        sql += QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2").arg(insertTrigger, quoted(table)) + body;
+        sql += QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3")
+                   .arg(updateTrigger, names.join(QStringLiteral(", ")), quoted(table)) +
+               body;
+    }
+    execRaw(sql.toUtf8().constData(), QStringLiteral("CREATE"));
+}
+
+// ---------------------------------------------------------------- catalogue
+
+bool SqliteBackend::matchesCatalog(const QString& name) const {
+    QString t = name.trimmed();
+    if (t.isEmpty()) return true;
+    const QFileInfo self(path_);
+    for (const QString& known : {catalog_, dataSource_, self.fileName(), self.completeBaseName()})
+        if (t.compare(known, Qt::CaseInsensitive) == 0) return true;
+    t.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo(t).absoluteFilePath() == path_;
+}
+
+void SqliteBackend::setDefaultDatabase(const QString& name) {
+    requireOpen();
+    drainOpenResults();
+    if (matchesCatalog(name)) return;
+    const QFileInfo self(path_);
+    QStringList candidates = {self.dir().filePath(name.trimmed())};
+    if (!self.suffix().isEmpty()) candidates << self.dir().filePath(name.trimmed() + QLatin1Char('.') + self.suffix());
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (!info.isFile()) continue;
+        syncTransaction();
+        if (trancount_ > 0)
+            throwItem(0, QStringLiteral("The default database cannot change while a transaction is open."));
+        const OpenMode mode = mode_ == OpenMode::Create ? OpenMode::ReadWrite : mode_;
+        close();
+        openFile(candidate, mode);
+        dataSource_ = candidate;
+        catalog_ = name.trimmed();
+        return;
+    }
+    throwItem(native::NoSuchDatabase,
+              QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name));
+}
+
+ResultSet SqliteBackend::openSchema(int schema, const QVector<Variant>& restrictions) {
+    requireOpen();
+    drainOpenResults();
+    if (schema != adSchemaTables && schema != adSchemaColumns) {
+        ErrorItem e;
+        e.Number = err::AdoNotSupported;
+        e.Description = standardDescription(err::AdoNotSupported);
+        e.Source = QStringLiteral("ADODB.Connection");
+        throw ProviderError({e});
+    }
+    auto restriction = [&](int i) {
+        return i < restrictions.size() && !restrictions[i].isEmpty() && !restrictions[i].isNull()
+                   ? restrictions[i].text().trimmed()
+                   : QString();
+    };
+    const QString catalog = restriction(0), owner = restriction(1), table = restriction(2), fourth = restriction(3);
+    ResultSet rs;
+    rs.columns = SchemaColumns(schema);
+    if (!matchesCatalog(catalog) || (!owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0))
+        return rs;
+
+    struct Object {
+        QString name, type;
+    };
+    QVector<Object> objects;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
+                           "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        failLast(QStringLiteral("SELECT"));
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString name = columnText(stmt, 0);
+        if (!table.isEmpty() && name.compare(table, Qt::CaseInsensitive) != 0) continue;
+        objects.push_back({name, columnText(stmt, 1) == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE")});
+    }
+    sqlite3_finalize(stmt);
+
+    for (const Object& o : objects) {
+        if (schema == adSchemaTables) {
+            if (!fourth.isEmpty() && fourth.compare(o.type, Qt::CaseInsensitive) != 0) continue;
+            rs.rows.push_back({Variant(catalog_), Variant(QStringLiteral("dbo")), Variant(o.name), Variant(o.type)});
+            continue;
+        }
+        const QByteArray info = (QStringLiteral("PRAGMA table_info(") + quoted(o.name) + QLatin1Char(')')).toUtf8();
+        if (sqlite3_prepare_v2(db_, info.constData(), -1, &stmt, nullptr) != SQLITE_OK) failLast(QStringLiteral("SELECT"));
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString column = columnText(stmt, 1);
+            if (!fourth.isEmpty() && column.compare(fourth, Qt::CaseInsensitive) != 0) continue;
+            const TypeInfo type = mapDeclared(columnText(stmt, 2));
+            const bool textual = type.category == Category::Text || type.category == Category::FixedText;
+            rs.rows.push_back({Variant(catalog_), Variant(QStringLiteral("dbo")), Variant(o.name), Variant(column),
+                               Variant(sqlite3_column_int(stmt, 0) + 1), Variant(type.ado),
+                               textual ? Variant(static_cast<long long>(type.size)) : Variant::null(),
+                               Variant(sqlite3_column_int(stmt, 3) == 0)});
+        }
+        sqlite3_finalize(stmt);
+    }
+    return rs;
+}
+
+}  // namespace plat

@@ -1,0 +1,89 @@
+#pragma once
+// The embedded database: SQLite, linked directly, with SQL Server's
+// behaviour (see sqlserver_dialect.h, sqlserver_functions.h,
+// sqlserver_errors.h) so that the statements the system writes for the
+// server run unchanged.
+//
+// Connection string: "Provider=SQLite;Data Source=PATH;User Id=LOGIN;"
+//   Data Source  the database file; it must exist, except with Mode=Create
+//   Database     the database's name (default: the file's base name); the
+//                owner prefix "NAME.dbo." of this name is dropped
+//   User Id      the login, returned by SUSER_SNAME(); no password is used
+//   Mode         "Create" creates a missing file; "Read" opens read-only
+//
+// Every connection has foreign keys on and waits for locks up to the
+// command time-out. Changing the default database to another name opens
+// the file of that name beside this one (same extension, or none).
+
+#include "platform/ado/connection_backend.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace plat {
+
+class SqliteBackend final : public ConnectionBackend {
+public:
+    SqliteBackend() = default;
+    ~SqliteBackend() override;
+    SqliteBackend(const SqliteBackend&) = delete;
+    SqliteBackend& operator=(const SqliteBackend&) = delete;
+
+    void open(const ConnectionSettings& settings) override;
+    void close() override;
+    bool isOpen() const override { return db_ != nullptr; }
+
+    ExecResult execute(const QString& sql, const QVector<Variant>& params, int timeoutSeconds) override;
+    ExecResult executeStreaming(const QString& sql, int timeoutSeconds) override;
+    // Rows go to the sink as SQLite steps through them.
+    ExecResult executeRows(const QString& sql, RowSink& sink, int timeoutSeconds) override;
+
+    void beginTrans(int isolationLevel) override;
+    void commitTrans() override;
+    void rollbackTrans() override;
+
+    ResultSet openSchema(int schema, const QVector<Variant>& restrictions) override;
+
+    void setDefaultDatabase(const QString& name) override;
+    QString defaultDatabase() const override { return catalog_; }
+    QString providerName() const override { return QStringLiteral("SQLite"); }
+
+    // Open transactions (BEGIN TRANSACTION nests as on the server).
+    int transactionCount() const { return trancount_; }
+
+private:
+    enum class OpenMode { ReadWrite, Create, ReadOnly };
+    void openFile(const QString& path, OpenMode mode);
+    void requireOpen() const;
+    [[noreturn]] void failLast(const QString& verb);
+    void execRaw(const char* sql, const QString& verb);
+    void syncTransaction();
+    void doBegin();
+    void doCommit();
+    void doRollback();
+    bool matchesCatalog(const QString& name) const;
+    void refreshDateTriggers(const QString& table);
+
+    struct Batch;
+    ExecResult run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast);
+    bool runStatement(const QString& sql, const QString& verb, Batch& batch, bool streamHere);
+    ResultSet fetch(sqlite3_stmt* stmt, bool& ok);
+    bool leaveWithEngine(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok);
+    bool stream(sqlite3_stmt* stmt, RowSink& sink);
+
+    RowSink* sink_ = nullptr;  // executeRows: the first result set's rows go here
+
+    sqlite3* db_ = nullptr;
+    QString path_;          // absolute path of the open file
+    QString dataSource_;    // as the connection string gave it
+    QString catalog_;       // the database's name
+    QByteArray login_;
+    OpenMode mode_ = OpenMode::ReadWrite;
+    int trancount_ = 0;
+    qint64 deadline_ = 0;   // ms since epoch; 0 = none
+};
+
+}  // namespace plat

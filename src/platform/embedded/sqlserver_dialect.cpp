@@ -1,0 +1,1142 @@
+#include "platform/embedded/sqlserver_dialect.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace plat::sqlserver {
+
+namespace {
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#');
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+           c == QLatin1Char('$');
+}
+
+Token make(Token::Kind kind, const QString& text) {
+    Token t;
+    t.kind = kind;
+    t.text = text;
+    return t;
+}
+
+const Token kBlank = make(Token::Space, QStringLiteral(" "));
+
+// The text of a one-character token: shared for ASCII, so the most common
+// tokens (a blank, a comma, a parenthesis) allocate nothing.
+QString oneCharacter(QChar c) {
+    static const QVector<QString> ascii = [] {
+        QVector<QString> all;
+        for (char16_t u = 0; u < 128; ++u) all << QString(QChar(u));
+        return all;
+    }();
+    return c.unicode() < 128 ? ascii[c.unicode()] : QString(c);
+}
+
+QString upperWord(const Token& t) {
+    return t.kind == Token::Word ? t.text.toUpper() : QString();
+}
+
+// Name of a Word or [quoted] / "quoted" name without its quotes.
+QString bareName(const Token& t) {
+    if (t.kind == Token::QuotedName && (t.text.size() >= 2 || t.unclosed)) {
+        QString inner = t.unclosed ? t.text.mid(1) : t.text.mid(1, t.text.size() - 2);
+        if (t.text.front() == QLatin1Char('[')) inner.replace(QLatin1String("]]"), QLatin1String("]"));
+        else inner.replace(QString(2, t.text.front()), QString(t.text.front()));
+        return inner;
+    }
+    return t.text;
+}
+
+bool isName(const Token& t) {
+    return t.kind == Token::Word || t.kind == Token::QuotedName;
+}
+
+int nextSignificant(const QVector<Token>& toks, int from) {
+    for (int i = from; i < toks.size(); ++i)
+        if (toks[i].significant()) return i;
+    return -1;
+}
+
+int previousSignificant(const QVector<Token>& toks, int from) {
+    for (int i = from; i >= 0; --i)
+        if (toks[i].significant()) return i;
+    return -1;
+}
+
+// Index of the ")" that closes the "(" at `open`, or -1.
+int matchingParen(const QVector<Token>& toks, int open) {
+    int depth = 0;
+    for (int i = open; i < toks.size(); ++i) {
+        if (toks[i].isPunct('(')) ++depth;
+        else if (toks[i].isPunct(')') && --depth == 0) return i;
+    }
+    return -1;
+}
+
+// Replaces toks[from..to] (inclusive) by `with`.
+void replaceRange(QVector<Token>& toks, int from, int to, const QVector<Token>& with) {
+    toks.remove(from, to - from + 1);
+    for (int k = 0; k < with.size(); ++k) toks.insert(from + k, with[k]);
+}
+
+QString quoteLiteral(const QString& text) {
+    QString body = text;
+    body.replace(QLatin1String("'"), QLatin1String("''"));
+    return QLatin1Char('\'') + body + QLatin1Char('\'');
+}
+
+}  // namespace
+
+bool Token::is(const char* word) const {
+    return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// ---------------------------------------------------------------- tokens
+
+QVector<Token> Tokenize(const QString& s) {
+    QVector<Token> out;
+    const int n = s.size();
+    int i = 0;
+    auto at = [&](int k) { return k < n ? s[k] : QChar(); };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            int j = i;
+            while (j < n && s[j].isSpace()) ++j;
+            out << make(Token::Space, j - i == 1 ? oneCharacter(c) : s.mid(i, j - i));
+            i = j;
+        } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
+            int j = i;
+            while (j < n && s[j] != QLatin1Char('\n')) ++j;
+            out << kBlank;
+            i = j;
+        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
+            const int end = s.indexOf(QLatin1String("*/"), i + 2);
+            out << kBlank;
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('\'') ||
+                   ((c == QLatin1Char('N') || c == QLatin1Char('n')) && at(i + 1) == QLatin1Char('\'') &&
+                    (out.isEmpty() || out.back().kind != Token::Word))) {
+            // N'...' is a Unicode literal on the server; every text is Unicode here.
+            const int start = c == QLatin1Char('\'') ? i : i + 1;
+            int j = start + 1;
+            bool closed = false;
+            while (j < n) {
+                if (s[j] == QLatin1Char('\'')) {
+                    if (at(j + 1) == QLatin1Char('\'')) { j += 2; continue; }
+                    ++j;
+                    closed = true;
+                    break;
+                }
+                ++j;
+            }
+            Token literal = make(Token::String, s.mid(start, j - start));
+            literal.unclosed = !closed;
+            out << literal;
+            i = j;
+        } else if (c == QLatin1Char('[') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (s[j] == close) {
+                    if (at(j + 1) == close) { j += 2; continue; }
+                    ++j;
+                    closed = true;
+                    break;
+                }
+                ++j;
+            }
+            Token name = make(Token::QuotedName, s.mid(i, j - i));
+            name.unclosed = !closed;
+            out << name;
+            i = j;
+        } else if (c == QLatin1Char('#') && at(i + 1).isDigit()) {
+            // Access date literal #dd/mm/yyyy [hh:mm[:ss]]#
+            int j = i + 1;
+            while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('/') || s[j] == QLatin1Char('-') ||
+                             s[j] == QLatin1Char(':') || s[j] == QLatin1Char(' ') || s[j] == QLatin1Char('.')))
+                ++j;
+            if (j < n && s[j] == QLatin1Char('#')) {
+                out << make(Token::DateLiteral, s.mid(i, j + 1 - i));
+                i = j + 1;
+            } else {
+                int k = i + 1;
+                while (k < n && isWordChar(s[k])) ++k;
+                out << make(Token::Word, s.mid(i, k - i));
+                i = k;
+            }
+        } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
+            int j = i;
+            while (j < n && s[j].isDigit()) ++j;
+            if (j < n && s[j] == QLatin1Char('.')) {
+                ++j;
+                while (j < n && s[j].isDigit()) ++j;
+            }
+            if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))) {
+                int k = j + 1;
+                if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-'))) ++k;
+                if (k < n && s[k].isDigit()) {
+                    while (k < n && s[k].isDigit()) ++k;
+                    j = k;
+                }
+            }
+            out << make(Token::Number, s.mid(i, j - i));
+            i = j;
+        } else if (isWordStart(c)) {
+            int j = i + 1;
+            while (j < n && isWordChar(s[j])) ++j;
+            out << make(Token::Word, s.mid(i, j - i));
+            i = j;
+        } else {
+            static const QStringList pairs = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+                                              QStringLiteral("!="), QStringLiteral("||"), QStringLiteral("==")};
+            const QString two = s.mid(i, 2);
+            if (pairs.contains(two)) {
+                out << make(Token::Punct, two);
+                i += 2;
+            } else {
+                out << make(Token::Punct, oneCharacter(c));
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+QString Join(const QVector<Token>& tokens) {
+    QString out;
+    for (const Token& t : tokens) out += t.text;
+    return out;
+}
+
+// ---------------------------------------------------------------- batches
+
+namespace {
+
+const QSet<QString>& statementKeywords() {
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"),  QStringLiteral("INSERT"),   QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),
+        QStringLiteral("CREATE"),  QStringLiteral("DROP"),     QStringLiteral("ALTER"),   QStringLiteral("BEGIN"),
+        QStringLiteral("COMMIT"),  QStringLiteral("ROLLBACK"), QStringLiteral("SET"),     QStringLiteral("IF"),
+        QStringLiteral("GRANT"),   QStringLiteral("TRUNCATE"), QStringLiteral("DECLARE"), QStringLiteral("EXEC"),
+        QStringLiteral("EXECUTE"), QStringLiteral("PRINT"),    QStringLiteral("USE"),     QStringLiteral("SAVE")};
+    return words;
+}
+
+struct SplitState {
+    QVector<Token> current;
+    QString first, second, previous;
+    bool significant = false;
+    bool sawValues = false;
+    bool sawSourceSelect = false;
+    bool sawSet = false;
+
+    bool empty() const { return !significant; }
+    void reset() {
+        current.clear();
+        first.clear();
+        second.clear();
+        previous.clear();
+        significant = sawValues = sawSourceSelect = sawSet = false;
+    }
+};
+
+// Whether the keyword `kw` ends the statement being collected and starts a
+// new one. Updates the state for keywords that belong to the statement.
+bool startsNewStatement(const QString& kw, SplitState& st) {
+    if (st.empty()) return false;
+    static const QSet<QString> bodies = {QStringLiteral("VIEW"), QStringLiteral("TRIGGER"),
+                                         QStringLiteral("PROCEDURE"), QStringLiteral("PROC"),
+                                         QStringLiteral("FUNCTION")};
+    if (st.first == QLatin1String("CREATE") && bodies.contains(st.second)) return false;
+    const QString& prev = st.previous;
+    if (kw == QLatin1String("SELECT")) {
+        static const QSet<QString> setOps = {QStringLiteral("UNION"), QStringLiteral("ALL"),
+                                             QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT")};
+        if (setOps.contains(prev)) return false;
+        if (st.first == QLatin1String("INSERT") && !st.sawValues && !st.sawSourceSelect) {
+            st.sawSourceSelect = true;
+            return false;
+        }
+        return true;
+    }
+    // ON DELETE / ON UPDATE of a foreign key
+    if (kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE"))
+        return !(prev == QLatin1String("ON") && (st.first == QLatin1String("CREATE") || st.first == QLatin1String("ALTER")));
+    if (kw == QLatin1String("SET")) {
+        if (st.first == QLatin1String("UPDATE") && !st.sawSet) {
+            st.sawSet = true;
+            return false;
+        }
+        if (st.first == QLatin1String("CREATE") || st.first == QLatin1String("ALTER")) return false;
+        return true;
+    }
+    if (kw == QLatin1String("DROP")) return st.first != QLatin1String("ALTER");
+    if (kw == QLatin1String("IF")) {
+        static const QSet<QString> objects = {QStringLiteral("TABLE"), QStringLiteral("VIEW"),
+                                              QStringLiteral("INDEX"), QStringLiteral("TRIGGER")};
+        return !objects.contains(prev);
+    }
+    return true;
+}
+
+}  // namespace
+
+QVector<QVector<Token>> SplitBatch(const QString& batch) {
+    const QVector<Token> toks = Tokenize(batch);
+    QVector<QVector<Token>> statements;
+    SplitState st;
+    int depth = 0;
+    auto finish = [&] {
+        if (!st.empty()) statements << std::move(st.current);
+        st.reset();
+    };
+    for (const Token& t : toks) {
+        if (depth == 0 && t.isPunct(';')) {
+            finish();
+            continue;
+        }
+        if (t.isPunct('(')) ++depth;
+        if (t.isPunct(')') && depth > 0) --depth;
+        const QString w = t.kind == Token::Word ? t.text.toUpper() : QString();
+        if (depth == 0 && t.kind == Token::Word) {
+            if (statementKeywords().contains(w) && st.previous != QLatin1String(".") && startsNewStatement(w, st))
+                finish();
+        }
+        if (t.kind == Token::Word) {
+            if (st.first.isEmpty()) st.first = w;
+            else if (st.second.isEmpty()) st.second = w;
+            if (w == QLatin1String("VALUES")) st.sawValues = true;
+            st.previous = w;
+        } else if (t.significant()) {
+            if (st.first.isEmpty()) st.first = t.text;
+            st.previous = t.text;
+        }
+        if (st.empty() && !t.significant()) continue;  // no leading blanks
+        st.significant = st.significant || t.significant();
+        st.current << t;
+    }
+    finish();
+    return statements;
+}
+
+QStringList SplitBatchText(const QString& batch) {
+    QStringList out;
+    for (const auto& s : SplitBatch(batch)) out << Join(s).trimmed();
+    return out;
+}
+
+QStringList SplitScriptOnGo(const QString& script) {
+    static const QRegularExpression go(QStringLiteral(R"re(^\s*go\s*$)re"), QRegularExpression::CaseInsensitiveOption);
+    QStringList batches;
+    QString current;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString& rawLine : lines) {
+        QString line = rawLine;
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (go.match(line).hasMatch()) {
+            if (!current.trimmed().isEmpty()) batches << current;
+            current.clear();
+            continue;
+        }
+        current += line + QLatin1Char('\n');
+    }
+    if (!current.trimmed().isEmpty()) batches << current;
+    return batches;
+}
+
+// ---------------------------------------------------------------- types
+
+DeclaredType ParseDeclaredType(const QString& declared) {
+    DeclaredType t;
+    const QString text = declared.trimmed().toLower();
+    const int open = text.indexOf(QLatin1Char('('));
+    t.name = (open < 0 ? text : text.left(open)).simplified();
+    if (open >= 0) {
+        const int close = text.indexOf(QLatin1Char(')'), open);
+        const QStringList parts = text.mid(open + 1, (close < 0 ? text.size() : close) - open - 1).split(QLatin1Char(','));
+        const QString sizeText = parts.value(0).trimmed();
+        if (sizeText == QLatin1String("max")) t.size = -1;
+        else t.size = sizeText.toLong();
+        if (parts.size() > 1) t.scale = parts[1].trimmed().toInt();
+    }
+    return t;
+}
+
+bool IsTextType(const QString& n) {
+    static const QSet<QString> names = {QStringLiteral("char"),     QStringLiteral("varchar"),
+                                        QStringLiteral("nchar"),    QStringLiteral("nvarchar"),
+                                        QStringLiteral("text"),     QStringLiteral("ntext"),
+                                        QStringLiteral("sysname"),  QStringLiteral("character"),
+                                        QStringLiteral("national character varying")};
+    return names.contains(n);
+}
+
+bool IsDateType(const QString& n) {
+    static const QSet<QString> names = {QStringLiteral("datetime"), QStringLiteral("smalldatetime"),
+                                        QStringLiteral("date"), QStringLiteral("datetime2"),
+                                        QStringLiteral("timestamp without time zone")};
+    return names.contains(n);
+}
+
+// ---------------------------------------------------------------- rewriting
+
+namespace {
+
+const QSet<QString>& tableHints() {
+    static const QSet<QString> hints = {
+        QStringLiteral("NOLOCK"),      QStringLiteral("READUNCOMMITTED"), QStringLiteral("READCOMMITTED"),
+        QStringLiteral("REPEATABLEREAD"), QStringLiteral("SERIALIZABLE"), QStringLiteral("HOLDLOCK"),
+        QStringLiteral("UPDLOCK"),     QStringLiteral("XLOCK"),           QStringLiteral("ROWLOCK"),
+        QStringLiteral("PAGLOCK"),     QStringLiteral("TABLOCK"),         QStringLiteral("TABLOCKX"),
+        QStringLiteral("NOWAIT"),      QStringLiteral("READPAST"),        QStringLiteral("READCOMMITTEDLOCK"),
+        QStringLiteral("NOEXPAND"),    QStringLiteral("FASTFIRSTROW")};
+    return hints;
+}
+
+// "WITH (NOLOCK)", "with(nolock)", "WITH (NOLOCK, READPAST)" and the old
+// "(NOLOCK)" after a table name: locking is the engine's business here.
+void removeTableHints(QVector<Token>& toks) {
+    for (int i = 0; i < toks.size(); ++i) {
+        if (!toks[i].isPunct('(')) continue;
+        int j = nextSignificant(toks, i + 1);
+        bool any = false, ok = true;
+        while (j >= 0 && !toks[j].isPunct(')')) {
+            if (toks[j].kind == Token::Word && tableHints().contains(toks[j].text.toUpper())) any = true;
+            else if (!toks[j].isPunct(',')) { ok = false; break; }
+            j = nextSignificant(toks, j + 1);
+        }
+        if (!ok || !any || j < 0) continue;
+        const int p = previousSignificant(toks, i - 1);
+        int from = i;
+        if (p >= 0 && toks[p].is("WITH")) from = p;
+        else if (p < 0 || !isName(toks[p])) continue;
+        replaceRange(toks, from, j, {kBlank});
+        i = from;
+    }
+}
+
+// Owner prefixes: "dbo.T" and "[dbo].[T]" give T; "DB.dbo.T" gives T when
+// DB is this database and "DB.T" (an attached database) otherwise.
+void removeOwner(QVector<Token>& toks, const QString& database) {
+    for (int i = 0; i + 2 < toks.size(); ++i) {
+        const bool owner = isName(toks[i]) && bareName(toks[i]).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
+        const bool emptyOwner = toks[i].isPunct('.') && i > 0 && isName(toks[i - 1]);
+        if (owner && toks[i + 1].isPunct('.') && isName(toks[i + 2])) {
+            int from = i;
+            if (i >= 2 && toks[i - 1].isPunct('.') && isName(toks[i - 2]) && !database.isEmpty() &&
+                bareName(toks[i - 2]).compare(database, Qt::CaseInsensitive) == 0)
+                from = i - 2;
+            toks.remove(from, i + 2 - from);
+            i = from;
+        } else if (emptyOwner && toks[i + 1].isPunct('.') && isName(toks[i + 2])) {
+            // DB..T
+            if (!database.isEmpty() && bareName(toks[i - 1]).compare(database, Qt::CaseInsensitive) == 0) {
+                toks.remove(i - 1, 3);
+                i = std::max(0, i - 2);
+            } else {
+                toks.remove(i + 1);
+            }
+        }
+    }
+}
+
+// #dd/mm/yyyy [hh:mm[:ss]]# in the day-month-year order the system writes
+// dates in; "yyyy-mm-dd" is read as such.
+void rewriteDateLiterals(QVector<Token>& toks) {
+    static const QRegularExpression dmy(
+        QStringLiteral(R"re(^#\s*(\d{1,2})[/\-.](\d{1,2})[/\-.](\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*#$)re"));
+    static const QRegularExpression ymd(
+        QStringLiteral(R"re(^#\s*(\d{4})[/\-.](\d{1,2})[/\-.](\d{1,2})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*#$)re"));
+    for (Token& t : toks) {
+        if (t.kind != Token::DateLiteral) continue;
+        int d = 0, m = 0, y = 0;
+        QRegularExpressionMatch mt = ymd.match(t.text);
+        if (mt.hasMatch()) {
+            y = mt.captured(1).toInt(), m = mt.captured(2).toInt(), d = mt.captured(3).toInt();
+        } else {
+            mt = dmy.match(t.text);
+            if (!mt.hasMatch()) continue;
+            d = mt.captured(1).toInt(), m = mt.captured(2).toInt(), y = mt.captured(3).toInt();
+            if (mt.captured(3).size() == 2) y += y < 50 ? 2000 : 1900;
+        }
+        const QDate date(y, m, d);
+        const QTime time(mt.captured(4).toInt(), mt.captured(5).toInt(), mt.captured(6).toInt());
+        if (!date.isValid() || !time.isValid()) continue;
+        t.kind = Token::String;
+        t.text = quoteLiteral(QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+}
+
+// Text literals compare as the columns do: without regard to case and to
+// trailing blanks. Column aliases written as literals stay as they are.
+void collateLiterals(QVector<Token>& toks) {
+    const Token collate = make(Token::Space, QStringLiteral(" COLLATE ") + QLatin1String(kCollation));
+    QVector<Token> out;
+    out.reserve(toks.size());
+    int previous = -1;  // last significant token
+    for (int i = 0; i < toks.size(); ++i) {
+        out << toks[i];
+        if (toks[i].kind == Token::String && !toks[i].unclosed) {
+            const bool alias = previous >= 0 && (toks[previous].is("AS") || toks[previous].is("ESCAPE"));
+            const int n = nextSignificant(toks, i + 1);
+            if (!alias && !(n >= 0 && toks[n].is("COLLATE"))) out << collate;
+        }
+        if (toks[i].significant()) previous = i;
+    }
+    toks = out;
+}
+
+// ISNULL, GETDATE, CURRENT_TIMESTAMP, CONVERT and CAST in one pass from
+// left to right. CAST(value AS type) turns into sqlsrv_convert('type', value):
+// the value moves behind the type, so each CAST collects its value in a node
+// of its own and the nodes are joined once at the end; nested CASTs cost
+// time in proportion to the length of the statement.
+void rewriteFunctions(QVector<Token>& toks) {
+    struct Item {
+        Token token;
+        int child = -1;  // a finished CAST's node instead of a token
+    };
+    struct Frame {
+        int node;
+        bool cast;
+        int depth = 0;               // parentheses open inside the frame
+        int as = -1;                 // item index of the frame's last top-level AS
+        QVector<Token> opening;      // CAST ... "(" as written, for a CAST left unchanged
+    };
+    std::vector<QVector<Item>> nodes(1);
+    std::vector<Frame> frames{{0, false, 0, -1, {}}};
+    auto put = [&](const Token& t) { nodes[static_cast<std::size_t>(frames.back().node)].push_back(Item{t, -1}); };
+    auto putChild = [&](int child) { nodes[static_cast<std::size_t>(frames.back().node)].push_back(Item{Token(), child}); };
+    // Text of items (tokens only: a type holds no CAST).
+    auto itemsText = [&](const QVector<Item>& items, int from, int to) {
+        QString text;
+        for (int k = from; k < to; ++k)
+            if (items[k].child < 0) text += items[k].token.text;
+        return text;
+    };
+
+    for (int i = 0; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        Frame& frame = frames.back();
+        if (t.isPunct('(')) {
+            ++frame.depth;
+            put(t);
+            continue;
+        }
+        if (t.isPunct(')')) {
+            if (frame.cast && frame.depth == 0) {
+                const int node = frame.node;
+                QVector<Item>& items = nodes[static_cast<std::size_t>(node)];
+                const QVector<Token> opening = frame.opening;
+                const int as = frame.as;
+                frames.pop_back();
+                if (as < 0) {  // no AS: left as written
+                    for (const Token& o : opening) put(o);
+                    putChild(node);
+                    put(t);
+                    continue;
+                }
+                const QString type = itemsText(items, as + 1, static_cast<int>(items.size())).simplified();
+                QVector<Item> call;
+                call.reserve(as + 5);
+                call.push_back(Item{make(Token::Word, QStringLiteral("sqlsrv_convert")), -1});
+                call.push_back(Item{make(Token::Punct, QStringLiteral("(")), -1});
+                call.push_back(Item{make(Token::String, quoteLiteral(type)), -1});
+                call.push_back(Item{make(Token::Punct, QStringLiteral(",")), -1});
+                for (int k = 0; k < as; ++k) call.push_back(std::move(items[k]));
+                call.push_back(Item{make(Token::Punct, QStringLiteral(")")), -1});
+                items = std::move(call);
+                putChild(node);
+                continue;
+            }
+            if (frame.depth > 0) --frame.depth;
+            put(t);
+            continue;
+        }
+        if (t.kind != Token::Word) {
+            put(t);
+            continue;
+        }
+        const QString w = t.text.toUpper();
+        const int open = nextSignificant(toks, i + 1);
+        const bool call = open >= 0 && toks[open].isPunct('(');
+        if (frame.cast && frame.depth == 0 && w == QLatin1String("AS")) {
+            frame.as = static_cast<int>(nodes[static_cast<std::size_t>(frame.node)].size());
+            put(t);
+        } else if (w == QLatin1String("ISNULL") && call) {
+            put(make(Token::Word, QStringLiteral("IFNULL")));  // ISNULL is an operator in SQLite
+        } else if (w == QLatin1String("GETDATE") && call && nextSignificant(toks, open + 1) >= 0 &&
+                   toks[nextSignificant(toks, open + 1)].isPunct(')')) {
+            put(make(Token::Word, QStringLiteral("(datetime('now','localtime'))")));
+            i = nextSignificant(toks, open + 1);
+        } else if (w == QLatin1String("CURRENT_TIMESTAMP") && !call) {
+            put(make(Token::Word, QStringLiteral("(datetime('now','localtime'))")));
+        } else if (w == QLatin1String("CONVERT") && call) {
+            // CONVERT(type, value [, style]) -> sqlsrv_convert('type', value [, style])
+            const int j = nextSignificant(toks, open + 1);
+            int end = j;
+            if (j >= 0 && toks[j].kind == Token::Word) {
+                const int k = nextSignificant(toks, j + 1);
+                if (k >= 0 && toks[k].isPunct('(')) end = matchingParen(toks, k);
+            }
+            if (j < 0 || toks[j].kind != Token::Word || end < 0) {
+                put(t);
+                continue;
+            }
+            put(make(Token::Word, QStringLiteral("sqlsrv_convert")));
+            for (int k = i + 1; k < j; ++k) {  // blanks and the "("
+                if (toks[k].isPunct('(')) ++frames.back().depth;
+                put(toks[k]);
+            }
+            put(make(Token::String, quoteLiteral(Join(toks.mid(j, end - j + 1)).simplified())));
+            i = end;
+        } else if (w == QLatin1String("CAST") && call) {
+            Frame castFrame{static_cast<int>(nodes.size()), true, 0, -1, toks.mid(i, open - i + 1)};
+            nodes.emplace_back();
+            frames.push_back(std::move(castFrame));
+            i = open;
+        } else {
+            put(t);
+        }
+    }
+    // CASTs without their closing parenthesis stay as written.
+    while (frames.size() > 1) {
+        const Frame frame = frames.back();
+        frames.pop_back();
+        for (const Token& o : frame.opening) put(o);
+        putChild(frame.node);
+    }
+    // Join the nodes, depth first, without recursion.
+    QVector<Token> out;
+    out.reserve(toks.size() + 16);
+    std::vector<std::pair<int, int>> stack{{0, 0}};  // node, next item
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        const QVector<Item>& items = nodes[static_cast<std::size_t>(node)];
+        if (next >= items.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Item& item = items[next++];
+        if (item.child >= 0) stack.emplace_back(item.child, 0);
+        else out.push_back(item.token);
+    }
+    toks = std::move(out);
+}
+
+// ---- the "+" operator
+//
+// SQLite's "+" always adds numbers, turning texts into numbers ('a' + 'b' is
+// 0). On the server the operands' types decide: texts concatenate, a text
+// with a number is converted. Each binary "+" of a statement becomes a call
+// sqlsrv_add(left, right) that decides on the values' types when it runs;
+// its operands are found by the operators' precedence ("*", "/", "%" bind
+// tighter, "+" and "-" group from the left, comparisons, AND, OR, commas,
+// keywords and parentheses end an operand).
+
+const QSet<QString>& operandStopWords() {
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"), QStringLiteral("FROM"),    QStringLiteral("WHERE"),  QStringLiteral("AND"),
+        QStringLiteral("OR"),     QStringLiteral("NOT"),     QStringLiteral("ON"),     QStringLiteral("AS"),
+        QStringLiteral("SET"),    QStringLiteral("THEN"),    QStringLiteral("WHEN"),   QStringLiteral("ELSE"),
+        QStringLiteral("CASE"),   QStringLiteral("END"),     QStringLiteral("IN"),     QStringLiteral("IS"),
+        QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"), QStringLiteral("BY"),     QStringLiteral("ORDER"),
+        QStringLiteral("GROUP"),  QStringLiteral("HAVING"),  QStringLiteral("VALUES"), QStringLiteral("INTO"),
+        QStringLiteral("UNION"),  QStringLiteral("ALL"),     QStringLiteral("DISTINCT"), QStringLiteral("TOP"),
+        QStringLiteral("LIMIT"),  QStringLiteral("OFFSET"),  QStringLiteral("ESCAPE"), QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),  QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),  QStringLiteral("OUTER"),
+        QStringLiteral("CROSS"),  QStringLiteral("FULL"),    QStringLiteral("EXISTS"), QStringLiteral("COLLATE"),
+        QStringLiteral("ASC"),    QStringLiteral("DESC"),    QStringLiteral("UPDATE"), QStringLiteral("INSERT"),
+        QStringLiteral("DELETE"), QStringLiteral("WITH"),    QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
+        QStringLiteral("GLOB"),   QStringLiteral("REGEXP"),  QStringLiteral("MATCH"),  QStringLiteral("ISNULL"),
+        QStringLiteral("NOTNULL"), QStringLiteral("DEFAULT"), QStringLiteral("CREATE"), QStringLiteral("VIEW"),
+        QStringLiteral("TABLE"),  QStringLiteral("PERCENT"), QStringLiteral("OVER"),   QStringLiteral("RETURNING")};
+    return words;
+}
+
+bool isStopWord(const QVector<Token>& toks, int i) {
+    if (toks[i].kind != Token::Word) return false;
+    const QString w = toks[i].text.toUpper();
+    if (!operandStopWords().contains(w)) return false;
+    // LEFT( and RIGHT( are functions
+    if (w == QLatin1String("LEFT") || w == QLatin1String("RIGHT")) {
+        const int n = nextSignificant(toks, i + 1);
+        return !(n >= 0 && toks[n].isPunct('('));
+    }
+    return true;
+}
+
+// A token an operand can end with.
+bool endsOperand(const QVector<Token>& toks, int i) {
+    const Token& t = toks[i];
+    switch (t.kind) {
+    case Token::Number:
+    case Token::String:
+    case Token::QuotedName:
+    case Token::DateLiteral: return true;
+    case Token::Word: return t.is("END") || !isStopWord(toks, i);
+    case Token::Punct: return t.isPunct(')');
+    default: return false;
+    }
+}
+
+bool isSign(const Token& t) { return t.isPunct('-') || t.isPunct('+') || t.isPunct('~'); }
+
+// Operators that bind at least as tightly as "+" on its left.
+bool joinsLeft(const Token& t) {
+    return t.isPunct('*') || t.isPunct('/') || t.isPunct('%') || t.isPunct('.') || t.isPunct('-') ||
+           t.isPunct('+') || (t.kind == Token::Punct && t.text == QLatin1String("||"));
+}
+
+// Operators that bind more tightly than "+" on its right.
+bool joinsRight(const Token& t) {
+    return t.isPunct('*') || t.isPunct('/') || t.isPunct('%') || t.isPunct('.') ||
+           (t.kind == Token::Punct && t.text == QLatin1String("||"));
+}
+
+int matchingParenBack(const QVector<Token>& toks, int close) {
+    int depth = 0;
+    for (int i = close; i >= 0; --i) {
+        if (toks[i].isPunct(')')) ++depth;
+        else if (toks[i].isPunct('(') && --depth == 0) return i;
+    }
+    return -1;
+}
+
+int matchingCase(const QVector<Token>& toks, int at, int step) {
+    int depth = 0;
+    for (int i = at; i >= 0 && i < toks.size(); i += step) {
+        if (toks[i].is("CASE")) depth += step;
+        else if (toks[i].is("END")) depth -= step;
+        if (depth == 0) return i;
+    }
+    return -1;
+}
+
+// First token of the operand that ends just before `plus`; -1 when none.
+int leftOperandStart(const QVector<Token>& toks, int plus) {
+    int start = -1;
+    int i = previousSignificant(toks, plus - 1);
+    for (;;) {
+        // a primary
+        if (i < 0 || !endsOperand(toks, i)) return start;
+        if (toks[i].isPunct(')')) {
+            i = matchingParenBack(toks, i);
+            if (i < 0) return -1;
+            const int f = previousSignificant(toks, i - 1);
+            if (f >= 0 && toks[f].kind == Token::Word && !isStopWord(toks, f)) i = f;
+        } else if (toks[i].is("END")) {
+            i = matchingCase(toks, i, -1);
+            if (i < 0) return -1;
+        }
+        start = i;
+        // prefix signs of the primary
+        int p = previousSignificant(toks, i - 1);
+        while (p >= 0 && isSign(toks[p])) {
+            const int before = previousSignificant(toks, p - 1);
+            if (before >= 0 && endsOperand(toks, before)) break;  // binary
+            start = p;
+            p = before;
+        }
+        // an operator that joins what stands before it
+        if (p < 0 || !joinsLeft(toks[p])) return start;
+        const int before = previousSignificant(toks, p - 1);
+        if (before < 0 || !endsOperand(toks, before)) return start;
+        i = before;
+    }
+}
+
+// Last token of the operand that starts just after `plus`; -1 when none.
+int rightOperandEnd(const QVector<Token>& toks, int plus) {
+    int end = -1;
+    int i = nextSignificant(toks, plus + 1);
+    for (;;) {
+        while (i >= 0 && isSign(toks[i])) i = nextSignificant(toks, i + 1);
+        if (i < 0) return -1;
+        const Token& t = toks[i];
+        if (t.isPunct('(')) {
+            i = matchingParen(toks, i);
+        } else if (t.is("CASE")) {
+            i = matchingCase(toks, i, 1);
+        } else if (t.kind == Token::Word && !isStopWord(toks, i)) {
+            const int n = nextSignificant(toks, i + 1);
+            if (n >= 0 && toks[n].isPunct('(')) i = matchingParen(toks, n);
+        } else if (t.kind != Token::Number && t.kind != Token::String && t.kind != Token::QuotedName &&
+                   t.kind != Token::DateLiteral) {
+            return end;
+        }
+        if (i < 0) return -1;
+        end = i;
+        const int n = nextSignificant(toks, i + 1);
+        if (n < 0 || !joinsRight(toks[n])) return end;
+        i = nextSignificant(toks, n + 1);
+    }
+}
+
+void rewritePlus(QVector<Token>& toks) {
+    bool any = false;
+    for (const Token& t : toks) any = any || t.isPunct('+');
+    if (!any) return;
+    for (int i = 0; i < toks.size(); ++i) {
+        if (!toks[i].isPunct('+')) continue;
+        const int before = previousSignificant(toks, i - 1);
+        if (before < 0 || !endsOperand(toks, before)) continue;  // a sign
+        const int from = leftOperandStart(toks, i);
+        const int to = rightOperandEnd(toks, i);
+        if (from < 0 || to < 0) continue;
+        QVector<Token> with;
+        with.reserve(to - from + 5);
+        with << make(Token::Word, QStringLiteral("sqlsrv_add")) << make(Token::Punct, QStringLiteral("("));
+        with += toks.mid(from, i - from);
+        with << make(Token::Punct, QStringLiteral(","));
+        with += toks.mid(i + 1, to - i);
+        with << make(Token::Punct, QStringLiteral(")"));
+        replaceRange(toks, from, to, with);
+        i = from;  // the call is an operand of any "+" that follows
+    }
+}
+
+// SELECT [ALL|DISTINCT] TOP n [PERCENT] ... -> SELECT ... LIMIT n, at the end
+// of the query or subquery the SELECT belongs to. TOP 100 PERCENT is dropped.
+void rewriteTop(QVector<Token>& toks) {
+    struct Pending {
+        int depth;
+        QString count;
+    };
+    QVector<Pending> pending;
+    QVector<Token> out;
+    int depth = 0;
+    auto flush = [&](int level) {
+        for (int k = pending.size() - 1; k >= 0; --k) {
+            if (pending[k].depth != level) continue;
+            out << make(Token::Space, QStringLiteral(" LIMIT ") + pending[k].count + QLatin1Char(' '));
+            pending.remove(k);
+        }
+    };
+    for (int i = 0; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.isPunct('(')) {
+            ++depth;
+        } else if (t.isPunct(')')) {
+            flush(depth);
+            if (depth > 0) --depth;
+        }
+        out << t;
+        if (!t.is("SELECT")) continue;
+        int j = nextSignificant(toks, i + 1);
+        if (j >= 0 && (toks[j].is("DISTINCT") || toks[j].is("ALL"))) {
+            for (int k = i + 1; k <= j; ++k) out << toks[k];
+            i = j;
+            j = nextSignificant(toks, j + 1);
+        }
+        if (j < 0 || !toks[j].is("TOP")) continue;
+        int c = nextSignificant(toks, j + 1);
+        int last = c;
+        QString count;
+        if (c >= 0 && toks[c].kind == Token::Number) {
+            count = toks[c].text;
+        } else if (c >= 0 && toks[c].isPunct('(')) {
+            const int v = nextSignificant(toks, c + 1);
+            const int close = v >= 0 ? nextSignificant(toks, v + 1) : -1;
+            if (v < 0 || close < 0 || toks[v].kind != Token::Number || !toks[close].isPunct(')')) continue;
+            count = toks[v].text;
+            last = close;
+        } else {
+            continue;
+        }
+        const int after = nextSignificant(toks, last + 1);
+        if (after >= 0 && toks[after].is("PERCENT")) {
+            if (count.toDouble() != 100) continue;  // other percentages are left for the engine to refuse
+            last = after;
+            count.clear();
+        }
+        out << kBlank;
+        i = last;
+        if (!count.isEmpty()) {
+            for (int k = pending.size() - 1; k >= 0; --k)
+                if (pending[k].depth == depth) pending.remove(k);
+            pending.push_back({depth, count});
+        }
+    }
+    for (int level = depth; level >= 0; --level) flush(level);
+    toks = out;
+}
+
+void removeStorageClauses(QVector<Token>& toks) {
+    for (int i = 0; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.is("CLUSTERED") || t.is("NONCLUSTERED") || t.is("ROWGUIDCOL")) {
+            toks[i] = kBlank;
+        } else if (t.is("ON") || t.is("TEXTIMAGE_ON")) {
+            const int n = nextSignificant(toks, i + 1);
+            if (n >= 0 && isName(toks[n]) && bareName(toks[n]).compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0 &&
+                (toks[n].kind == Token::QuotedName || t.is("TEXTIMAGE_ON") || nextSignificant(toks, n + 1) < 0 ||
+                 toks[nextSignificant(toks, n + 1)].isPunct(';')))
+                replaceRange(toks, i, n, {kBlank});
+        } else if (t.is("WITH")) {
+            // index options: WITH (PAD_INDEX = OFF, ...)
+            const int open = nextSignificant(toks, i + 1);
+            if (open < 0 || !toks[open].isPunct('(')) continue;
+            const int close = matchingParen(toks, open);
+            bool hasAssignment = false;
+            for (int k = open; k < close; ++k) hasAssignment = hasAssignment || toks[k].isPunct('=');
+            if (close > 0 && hasAssignment) replaceRange(toks, i, close, {kBlank});
+        }
+    }
+}
+
+struct ColumnRewrite {
+    QVector<Token> tokens;
+    bool isDate = false;
+};
+
+// One column definition of CREATE TABLE / ALTER TABLE ADD: text columns get
+// the collation and, when sized, a CHECK on the length (trailing blanks do
+// not count, as the server cuts them silently); IDENTITY becomes SQLite's
+// INTEGER PRIMARY KEY AUTOINCREMENT.
+ColumnRewrite rewriteColumn(const QVector<Token>& def) {
+    ColumnRewrite r;
+    const int nameAt = nextSignificant(def, 0);
+    if (nameAt < 0) return r;
+    const int typeAt = nextSignificant(def, nameAt + 1);
+    if (typeAt < 0 || def[typeAt].kind != Token::Word || def[typeAt].is("AS")) {
+        r.tokens = def;
+        return r;
+    }
+    int typeEnd = typeAt;
+    const int open = nextSignificant(def, typeAt + 1);
+    if (open >= 0 && def[open].isPunct('(')) {
+        const int close = matchingParen(def, open);
+        if (close > 0) typeEnd = close;
+    }
+    const QString typeText = Join(def.mid(typeAt, typeEnd - typeAt + 1)).simplified();
+    const DeclaredType type = ParseDeclaredType(typeText);
+    const QString columnName = def[nameAt].text;
+
+    QVector<Token> rest;
+    bool identity = false;
+    for (int i = typeEnd + 1; i < def.size(); ++i) {
+        const Token& t = def[i];
+        if (t.is("IDENTITY")) {
+            identity = true;
+            const int o = nextSignificant(def, i + 1);
+            if (o >= 0 && def[o].isPunct('(')) i = matchingParen(def, o);
+            continue;
+        }
+        if (t.is("COLLATE")) {
+            const int nm = nextSignificant(def, i + 1);
+            if (nm >= 0) i = nm;
+            continue;
+        }
+        if (t.is("CLUSTERED") || t.is("NONCLUSTERED") || t.is("ROWGUIDCOL")) continue;
+        rest << t;
+        if (t.is("KEY") && identity) {
+            const int dir = nextSignificant(def, i + 1);
+            if (dir >= 0 && (def[dir].is("ASC") || def[dir].is("DESC"))) {
+                for (int k = i + 1; k <= dir; ++k) rest << def[k];
+                i = dir;
+            }
+            rest << make(Token::Space, QStringLiteral(" AUTOINCREMENT"));
+        }
+    }
+    r.tokens = def.mid(0, typeAt);
+    if (identity) {
+        r.tokens << make(Token::Word, QStringLiteral("INTEGER"));
+    } else {
+        r.tokens << make(Token::Word, typeText);
+    }
+    if (IsTextType(type.name)) {
+        r.tokens << make(Token::Space, QStringLiteral(" COLLATE ") + QLatin1String(kCollation));
+        if (type.size > 0)
+            r.tokens << make(Token::Space, QStringLiteral(" CONSTRAINT %1 CHECK (length(rtrim(%2,' ')) <= %3)")
+                                               .arg(QLatin1String(kLengthCheckName), columnName)
+                                               .arg(type.size));
+    }
+    r.isDate = IsDateType(type.name);
+    r.tokens += rest;
+    return r;
+}
+
+bool isTableConstraint(const QVector<Token>& def) {
+    const int first = nextSignificant(def, 0);
+    if (first < 0) return true;
+    const Token& t = def[first];
+    return t.is("CONSTRAINT") || t.is("PRIMARY") || t.is("UNIQUE") || t.is("FOREIGN") || t.is("CHECK") ||
+           t.is("INDEX");
+}
+
+// CREATE TABLE name ( col, col, constraint ) with each column rewritten.
+void rewriteCreateTable(QVector<Token>& toks, QString& table) {
+    const int kw = nextSignificant(toks, nextSignificant(toks, 0) + 1);  // TABLE
+    int nameAt = nextSignificant(toks, kw + 1);
+    // IF NOT EXISTS
+    while (nameAt >= 0 && (toks[nameAt].is("IF") || toks[nameAt].is("NOT") || toks[nameAt].is("EXISTS")))
+        nameAt = nextSignificant(toks, nameAt + 1);
+    int open = nameAt;
+    while (open >= 0 && open < toks.size() && !toks[open].isPunct('(')) {
+        if (isName(toks[open])) table = bareName(toks[open]);
+        ++open;
+    }
+    if (open < 0 || open >= toks.size()) return;
+    const int close = matchingParen(toks, open);
+    if (close < 0) return;
+    QVector<Token> body;
+    QVector<Token> item;
+    int depth = 0;
+    auto put = [&] {
+        if (isTableConstraint(item)) body += item;
+        else body += rewriteColumn(item).tokens;
+        item.clear();
+    };
+    for (int i = open + 1; i < close; ++i) {
+        const Token& t = toks[i];
+        if (t.isPunct('(')) ++depth;
+        if (t.isPunct(')')) --depth;
+        if (depth == 0 && t.isPunct(',')) {
+            put();
+            body << t;
+            continue;
+        }
+        item << t;
+    }
+    put();
+    replaceRange(toks, open + 1, close - 1, body);
+}
+
+// ALTER TABLE name ADD [COLUMN] col type ... -> ALTER TABLE name ADD COLUMN col ...
+void rewriteAlterTable(QVector<Token>& toks, QString& table) {
+    const int kw = nextSignificant(toks, nextSignificant(toks, 0) + 1);  // TABLE
+    const int nameAt = nextSignificant(toks, kw + 1);
+    if (nameAt < 0) return;
+    table = bareName(toks[nameAt]);
+    const int add = nextSignificant(toks, nameAt + 1);
+    if (add < 0 || !toks[add].is("ADD")) return;
+    int col = nextSignificant(toks, add + 1);
+    if (col < 0 || toks[col].is("CONSTRAINT") || toks[col].is("PRIMARY") || toks[col].is("FOREIGN") ||
+        toks[col].is("UNIQUE") || toks[col].is("CHECK"))
+        return;
+    if (toks[col].is("COLUMN")) col = nextSignificant(toks, col + 1);
+    if (col < 0) return;
+    QVector<Token> out = toks.mid(0, add + 1);
+    out << make(Token::Space, QStringLiteral(" COLUMN "));
+    out += rewriteColumn(toks.mid(col)).tokens;
+    toks = out;
+}
+
+QString secondWord(const QVector<Token>& toks) {
+    const int a = nextSignificant(toks, 0);
+    const int b = a >= 0 ? nextSignificant(toks, a + 1) : -1;
+    return b >= 0 ? upperWord(toks[b]) : QString();
+}
+
+}  // namespace
+
+Rewritten Rewrite(const QString& statement, const DialectContext& context) {
+    return Rewrite(Tokenize(statement), context);
+}
+
+Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context) {
+    Rewritten r;
+    QVector<Token> toks = statement;
+    const int firstAt = nextSignificant(toks, 0);
+    if (firstAt < 0) {
+        r.kind = StatementKind::Ignored;
+        return r;
+    }
+    const QString first = upperWord(toks[firstAt]);
+    const QString second = secondWord(toks);
+
+    if (first == QLatin1String("BEGIN") &&
+        (second.isEmpty() || second == QLatin1String("TRAN") || second == QLatin1String("TRANSACTION") ||
+         second == QLatin1String("DISTRIBUTED") || second == QLatin1String("DEFERRED") ||
+         second == QLatin1String("IMMEDIATE") || second == QLatin1String("EXCLUSIVE"))) {
+        r.kind = StatementKind::Begin;
+        r.sql = QStringLiteral("BEGIN");
+        return r;
+    }
+    if (first == QLatin1String("COMMIT")) {
+        r.kind = StatementKind::Commit;
+        r.sql = QStringLiteral("COMMIT");
+        return r;
+    }
+    if (first == QLatin1String("ROLLBACK")) {
+        r.kind = StatementKind::Rollback;
+        r.sql = QStringLiteral("ROLLBACK");
+        return r;
+    }
+    if (first == QLatin1String("USE")) {
+        r.kind = StatementKind::Use;
+        const int n = nextSignificant(toks, firstAt + 1);
+        if (n >= 0) r.useDatabase = bareName(toks[n]);
+        return r;
+    }
+    if (first == QLatin1String("SET")) {
+        static const QSet<QString> options = {
+            QStringLiteral("NOCOUNT"),       QStringLiteral("ANSI_NULLS"),    QStringLiteral("ANSI_PADDING"),
+            QStringLiteral("ANSI_WARNINGS"), QStringLiteral("QUOTED_IDENTIFIER"), QStringLiteral("DATEFORMAT"),
+            QStringLiteral("TRANSACTION"),   QStringLiteral("XACT_ABORT"),    QStringLiteral("LANGUAGE"),
+            QStringLiteral("CONCAT_NULL_YIELDS_NULL"), QStringLiteral("ARITHABORT"), QStringLiteral("LOCK_TIMEOUT"),
+            QStringLiteral("DEADLOCK_PRIORITY"), QStringLiteral("NUMERIC_ROUNDABORT"),
+            QStringLiteral("ANSI_NULL_DFLT_ON"), QStringLiteral("DATEFIRST")};
+        if (options.contains(second)) {
+            r.kind = StatementKind::Ignored;
+            return r;
+        }
+    }
+    if (first == QLatin1String("TRUNCATE") && second == QLatin1String("TABLE")) {
+        // Without a table name the statement is left for the engine to refuse.
+        const int tableAt = nextSignificant(toks, nextSignificant(toks, firstAt + 1) + 1);
+        if (tableAt >= 0) {
+            replaceRange(toks, firstAt, tableAt - 1,
+                         {make(Token::Word, QStringLiteral("DELETE")), kBlank, make(Token::Word, QStringLiteral("FROM")),
+                          kBlank});
+            return Rewrite(toks, context);
+        }
+    }
+
+    if (first == QLatin1String("SELECT") || first == QLatin1String("WITH")) r.kind = StatementKind::Query;
+    else if (first == QLatin1String("INSERT")) r.kind = StatementKind::Insert;
+    else if (first == QLatin1String("UPDATE")) r.kind = StatementKind::Update;
+    else if (first == QLatin1String("DELETE")) r.kind = StatementKind::Delete;
+    else if (first == QLatin1String("CREATE") && second == QLatin1String("TABLE")) r.kind = StatementKind::CreateTable;
+    else if (first == QLatin1String("ALTER") && second == QLatin1String("TABLE")) r.kind = StatementKind::AlterTable;
+    else if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER"))
+        r.kind = StatementKind::OtherDdl;
+    else r.kind = StatementKind::Other;
+
+    removeTableHints(toks);
+    removeOwner(toks, context.databaseName);
+    rewriteDateLiterals(toks);
+    const bool createsView = first == QLatin1String("CREATE") && second == QLatin1String("VIEW");
+    if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || r.kind == StatementKind::Update ||
+        r.kind == StatementKind::Delete || createsView)
+        collateLiterals(toks);
+    rewriteFunctions(toks);
+    if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || r.kind == StatementKind::Update ||
+        r.kind == StatementKind::Delete || createsView)
+        rewritePlus(toks);
+    rewriteTop(toks);
+
+    if (r.kind == StatementKind::Delete) {
+        const int d = nextSignificant(toks, 0);
+        const int n = nextSignificant(toks, d + 1);
+        if (n >= 0 && !toks[n].is("FROM")) toks.insert(d + 1, make(Token::Space, QStringLiteral(" FROM")));
+    }
+    if (r.kind == StatementKind::CreateTable || r.kind == StatementKind::AlterTable ||
+        r.kind == StatementKind::OtherDdl)
+        removeStorageClauses(toks);
+    if (r.kind == StatementKind::CreateTable) rewriteCreateTable(toks, r.table);
+    if (r.kind == StatementKind::AlterTable) rewriteAlterTable(toks, r.table);
+
+    r.sql = Join(toks).trimmed();
+    return r;
+}
+
+}  // namespace plat::sqlserver

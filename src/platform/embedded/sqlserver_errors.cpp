@@ -1,0 +1,258 @@
+#include "platform/embedded/sqlserver_errors.h"
+
+#include "platform/core/runtime_error.h"
+#include "platform/embedded/sqlserver_dialect.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace plat::sqlserver {
+
+namespace {
+
+QString afterColon(const QString& message) {
+    const int colon = message.indexOf(QLatin1Char(':'));
+    return colon < 0 ? QString() : message.mid(colon + 1).trimmed();
+}
+
+QString withoutSchema(QString name) {
+    if (name.startsWith(QLatin1String("main."), Qt::CaseInsensitive)) name.remove(0, 5);
+    return name;
+}
+
+QString lastPart(const QString& name) {
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.mid(dot + 1);
+}
+
+}  // namespace
+
+ErrorItem ServerError(long nativeError, const QString& description) {
+    ErrorItem e;
+    e.NativeError = nativeError;
+    e.Description = description;
+    e.Source = QLatin1String(kSource);
+    switch (nativeError) {
+    case native::DuplicateKey:
+    case native::DuplicateKeyRow:
+    case native::ConstraintConflict:
+    case native::NullNotAllowed:
+        e.Number = err::IntegrityViolation;
+        e.SQLState = QStringLiteral("23000");
+        break;
+    case native::Truncation:
+        e.Number = err::DataOverflow;
+        e.SQLState = QStringLiteral("22001");
+        break;
+    case native::InvalidObject:
+        e.Number = err::NoSuchTable;
+        e.SQLState = QStringLiteral("42S02");
+        break;
+    case native::InvalidColumn:
+        e.Number = err::CommandTextError;
+        e.SQLState = QStringLiteral("42S22");
+        break;
+    case native::ObjectExists:
+        e.Number = err::CommandTextError;
+        e.SQLState = QStringLiteral("42S01");
+        break;
+    case native::CommitWithoutBegin:
+    case native::RollbackWithoutBegin:
+        e.Number = err::CommandTextError;
+        e.SQLState = QStringLiteral("25000");
+        break;
+    case native::DateConversion:
+        e.Number = err::TypeConversion;
+        e.SQLState = QStringLiteral("22007");
+        break;
+    case native::ValueConversion:
+    case native::NumericConversion:
+        e.Number = err::TypeConversion;
+        e.SQLState = QStringLiteral("22018");
+        break;
+    case native::ArithmeticOverflow:
+        e.Number = err::TypeConversion;
+        e.SQLState = QStringLiteral("22003");
+        break;
+    case native::IncorrectSyntax:
+    case native::UnclosedQuote:
+    case native::UnknownFunction:
+    case native::AmbiguousColumn:
+    case native::ValueCountMismatch:
+    case native::CannotDrop:
+        e.Number = err::CommandTextError;
+        e.SQLState = QStringLiteral("42000");
+        break;
+    case native::StatementTerminated:
+        e.Number = err::IntegrityViolation;
+        e.SQLState = QStringLiteral("01000");
+        break;
+    case native::CannotOpenDatabase:
+        e.Number = err::ProviderFailure;
+        e.SQLState = QStringLiteral("42000");
+        break;
+    case native::LockTimeout:
+        e.Number = err::CommandTextError;
+        e.SQLState = QStringLiteral("HY000");
+        break;
+    default:
+        e.Number = err::CommandTextError;
+        e.SQLState = QStringLiteral("42000");
+        break;
+    }
+    return e;
+}
+
+MappedError MapSqliteError(int code, const QString& message, const QString& verb, const QString& database) {
+    MappedError out;
+    const QString action = verb.isEmpty() ? QStringLiteral("INSERT") : verb.toUpper();
+    auto terminated = [&](ErrorItem e) {
+        ErrorItem done = ServerError(native::StatementTerminated, QStringLiteral("The statement has been terminated."));
+        done.Number = e.Number;
+        out.items = {e, done};
+        out.abortsBatch = false;
+    };
+    auto single = [&](long nativeError, const QString& text) { out.items = {ServerError(nativeError, text)}; };
+
+    switch (code) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE: {
+        // "UNIQUE constraint failed: T.A, T.B"
+        const QString columns = afterColon(message);
+        const QString table = withoutSchema(columns.section(QLatin1Char('.'), 0, 0));
+        const bool primary = code == SQLITE_CONSTRAINT_PRIMARYKEY;
+        terminated(ServerError(native::DuplicateKey,
+                               QStringLiteral("Violation of %1 constraint '%2%3'. Cannot insert duplicate key in object 'dbo.%3'.")
+                                   .arg(primary ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"),
+                                        primary ? QStringLiteral("PK_") : QStringLiteral("UQ_"), table)));
+        return out;
+    }
+    case SQLITE_CONSTRAINT_NOTNULL: {
+        const QString column = afterColon(message);
+        const QString table = withoutSchema(column.section(QLatin1Char('.'), 0, 0));
+        terminated(ServerError(native::NullNotAllowed,
+                               QStringLiteral("Cannot insert the value NULL into column '%1', table '%2.dbo.%3'; "
+                                              "column does not allow nulls. %4 fails.")
+                                   .arg(lastPart(column), database, table, action)));
+        return out;
+    }
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        terminated(ServerError(native::ConstraintConflict,
+                               QStringLiteral("The %1 statement conflicted with the %2 constraint. "
+                                              "The conflict occurred in database '%3'.")
+                                   .arg(action,
+                                        action == QLatin1String("DELETE") ? QStringLiteral("REFERENCE")
+                                                                          : QStringLiteral("FOREIGN KEY"),
+                                        database)));
+        return out;
+    case SQLITE_CONSTRAINT_CHECK: {
+        const QString name = afterColon(message);
+        if (name.compare(QLatin1String(kLengthCheckName), Qt::CaseInsensitive) == 0) {
+            terminated(ServerError(native::Truncation, QStringLiteral("String or binary data would be truncated.")));
+        } else {
+            terminated(ServerError(native::ConstraintConflict,
+                                   QStringLiteral("The %1 statement conflicted with the CHECK constraint \"%2\". "
+                                                  "The conflict occurred in database '%3'.")
+                                       .arg(action, name, database)));
+        }
+        return out;
+    }
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_BUSY_SNAPSHOT:
+    case SQLITE_LOCKED_SHAREDCACHE:
+        single(native::LockTimeout, QStringLiteral("Lock request time out period exceeded."));
+        return out;
+    case SQLITE_INTERRUPT: {
+        ErrorItem e = ServerError(0, QStringLiteral("Query timeout expired"));
+        e.Number = err::CommandTimeout;
+        e.SQLState = QStringLiteral("HYT00");
+        out.items = {e};
+        return out;
+    }
+    case SQLITE_READONLY:
+    case SQLITE_READONLY_DBMOVED:
+        single(native::ReadOnlyDatabase, QStringLiteral("Failed to update database \"%1\" because the database is read-only.").arg(database));
+        return out;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        single(native::NotADatabase, QStringLiteral("The header for file '%1' is not a valid database file header.").arg(database));
+        return out;
+    case SQLITE_MISMATCH:
+        single(native::ValueConversion, QStringLiteral("Conversion failed when converting the value to data type int."));
+        return out;
+    default:
+        break;
+    }
+
+    if ((code & 0xff) == SQLITE_CONSTRAINT) {
+        terminated(ServerError(native::ConstraintConflict,
+                               QStringLiteral("The %1 statement conflicted with a constraint. %2").arg(action, message)));
+        return out;
+    }
+
+    static const QRegularExpression noTable(QStringLiteral(R"re(^no such (table|view): (.+)$)re"));
+    static const QRegularExpression noColumn(QStringLiteral(R"re(^no such column: (.+)$)re"));
+    static const QRegularExpression near(QStringLiteral(R"re(^near "(.*)": syntax error$)re"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression token(QStringLiteral(R"re(^unrecognized token: "?(.*?)"?$)re"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression noFunction(QStringLiteral(R"re(^no such function: (.+)$)re"));
+    static const QRegularExpression wrongArgs(QStringLiteral(R"re(^wrong number of arguments to function (\w+)\(\)$)re"));
+    static const QRegularExpression ambiguous(QStringLiteral(R"re(^ambiguous column name: (.+)$)re"));
+    static const QRegularExpression exists(QStringLiteral(R"re(^(?:table|view|index|trigger) "?(.+?)"? already exists$)re"));
+    static const QRegularExpression orderBy(QStringLiteral(R"re(^\d+\w* ORDER BY term out of range)re"));
+    static const QRegularExpression values(QStringLiteral(R"re(columns but \d+ values were supplied|values for \d+ columns)re"));
+    QRegularExpressionMatch m;
+    if ((m = noTable.match(message)).hasMatch()) {
+        const QString name = withoutSchema(m.captured(2));
+        if (action == QLatin1String("DROP"))
+            single(native::CannotDrop, QStringLiteral("Cannot drop the %1 '%2', because it does not exist or you do not have permission.")
+                                           .arg(m.captured(1), name));
+        else
+            single(native::InvalidObject, QStringLiteral("Invalid object name '%1'.").arg(name));
+    } else if ((m = noColumn.match(message)).hasMatch()) {
+        single(native::InvalidColumn, QStringLiteral("Invalid column name '%1'.").arg(lastPart(m.captured(1))));
+    } else if ((m = near.match(message)).hasMatch()) {
+        single(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1)));
+    } else if ((m = token.match(message)).hasMatch() && m.captured(1).startsWith(QLatin1Char('\''))) {
+        // A text literal without its closing quote (the engine names it from the quote on).
+        single(native::UnclosedQuote,
+               QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(m.captured(1).mid(1)));
+    } else if (m.hasMatch()) {
+        single(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1)));
+    } else if (message == QLatin1String("incomplete input")) {
+        single(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near the end of the statement."));
+    } else if ((m = noFunction.match(message)).hasMatch()) {
+        single(native::UnknownFunction, QStringLiteral("'%1' is not a recognized built-in function name.").arg(m.captured(1)));
+    } else if ((m = wrongArgs.match(message)).hasMatch()) {
+        single(native::UnknownFunction,
+               QStringLiteral("The %1 function requires a different number of arguments.").arg(m.captured(1)));
+    } else if ((m = ambiguous.match(message)).hasMatch()) {
+        single(native::AmbiguousColumn, QStringLiteral("Ambiguous column name '%1'.").arg(lastPart(m.captured(1))));
+    } else if ((m = exists.match(message)).hasMatch()) {
+        single(native::ObjectExists, QStringLiteral("There is already an object named '%1' in the database.").arg(m.captured(1)));
+    } else if (orderBy.match(message).hasMatch()) {
+        single(native::OrderByPosition,
+               QStringLiteral("The ORDER BY position number is out of range of the number of items in the select list."));
+    } else if (message.startsWith(QLatin1String("misuse of aggregate"))) {
+        single(native::AggregateMisuse,
+               QStringLiteral("An aggregate may not appear in the WHERE clause unless it is in a subquery contained in a "
+                              "HAVING clause or a select list, and the column being aggregated is an outer reference."));
+    } else if (values.match(message).hasMatch()) {
+        single(native::ValueCountMismatch, QStringLiteral("Column name or number of supplied values does not match table definition."));
+    } else if (message.startsWith(QLatin1String("Conversion failed when converting date"))) {
+        single(native::DateConversion, message);
+    } else if (message.startsWith(QLatin1String("Conversion failed when converting the"))) {
+        single(native::ValueConversion, message);
+    } else if (message == QLatin1String("integer overflow")) {
+        single(native::ArithmeticOverflow, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+    } else if (message.startsWith(QLatin1String("Arithmetic overflow error"))) {
+        single(native::ArithmeticOverflow, message);
+    } else if (message.startsWith(QLatin1String("Error converting data type"))) {
+        single(native::NumericConversion, message);
+    } else {
+        single(0, message);
+    }
+    return out;
+}
+
+}  // namespace plat::sqlserver

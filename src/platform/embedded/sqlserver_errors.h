@@ -1,0 +1,64 @@
+#pragma once
+// SQLite's failures told as SQL Server tells them: the server's native
+// error numbers and texts, with the ADO number and SQL state the provider
+// gives each (23000 for constraint violations, 42S02 for a missing object,
+// 42000 for errors in the command text, ...).
+
+#include "platform/ado/ado_errors.h"
+
+#include <QString>
+#include <QVector>
+
+namespace plat::sqlserver {
+
+// Error source of every entry of the embedded backend.
+inline constexpr const char* kSource = "SQLite";
+
+// Native numbers the system meets.
+namespace native {
+inline constexpr long DuplicateKey = 2627;
+inline constexpr long DuplicateKeyRow = 2601;
+inline constexpr long ConstraintConflict = 547;  // foreign key or check
+inline constexpr long NullNotAllowed = 515;
+inline constexpr long InvalidObject = 208;
+inline constexpr long InvalidColumn = 207;
+inline constexpr long IncorrectSyntax = 102;
+inline constexpr long UnclosedQuote = 105;
+inline constexpr long Truncation = 8152;
+inline constexpr long StatementTerminated = 3621;
+inline constexpr long CommitWithoutBegin = 3902;
+inline constexpr long RollbackWithoutBegin = 3903;
+inline constexpr long DateConversion = 241;
+inline constexpr long ValueConversion = 245;
+inline constexpr long NumericConversion = 8114;
+inline constexpr long ObjectExists = 2714;
+inline constexpr long CannotDrop = 3701;
+inline constexpr long UnknownFunction = 195;
+inline constexpr long AmbiguousColumn = 209;
+inline constexpr long ValueCountMismatch = 213;
+inline constexpr long LockTimeout = 1222;
+inline constexpr long ReadOnlyDatabase = 3906;
+inline constexpr long CannotOpenDatabase = 4060;
+inline constexpr long NoSuchDatabase = 911;
+inline constexpr long NotADatabase = 5172;
+inline constexpr long OrderByPosition = 108;
+inline constexpr long AggregateMisuse = 147;
+inline constexpr long ArithmeticOverflow = 8115;
+}  // namespace native
+
+// An entry for a native number: the ADO number and SQL state follow from it.
+// Only a database that cannot be opened is a failed connection
+// (-2147467259); any number not known here is an error in the statement.
+ErrorItem ServerError(long nativeError, const QString& description);
+
+struct MappedError {
+    QVector<ErrorItem> items;  // the error, then 3621 when the statement was terminated
+    bool abortsBatch = true;   // false: SQL Server ends the statement only and the batch goes on
+};
+
+// Maps SQLite's extended result code and message for a statement whose
+// first word is `verb` (INSERT, UPDATE, DELETE, DROP, ...).
+MappedError MapSqliteError(int extendedCode, const QString& message, const QString& verb,
+                           const QString& databaseName);
+
+}  // namespace plat::sqlserver

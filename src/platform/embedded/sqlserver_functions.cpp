@@ -1,0 +1,481 @@
+#include "platform/embedded/sqlserver_functions.h"
+#include "platform/ado/variant.h"
+
+#include "platform/embedded/sqlserver_dialect.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+
+namespace plat::sqlserver {
+
+namespace {
+
+QString argText(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool anyNull(int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+QString withoutTrailingBlanks(const QString& s) {
+    int n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
+    return s.left(n);
+}
+
+// Case folded, then without accents (the primary key of the order).
+QString baseLetters(const QString& folded) {
+    const QString decomposed = folded.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing) out += c;
+    return out;
+}
+
+int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+int asciiLower(unsigned c) { return c - 'A' < 26u ? int(c) + 32 : int(c); }
+
+// The collation, called for every comparison of a sort: ASCII texts are
+// compared in place, without allocating; a text with other letters goes to
+// CompareText. Up to the first difference found among ASCII letters both
+// give the same answer, so the two paths make one order.
+int collate(void*, int n1, const void* p1, int n2, const void* p2) {
+    const auto* a = static_cast<const unsigned char*>(p1);
+    const auto* b = static_cast<const unsigned char*>(p2);
+    while (n1 > 0 && a[n1 - 1] == ' ') --n1;
+    while (n2 > 0 && b[n2 - 1] == ' ') --n2;
+    auto full = [&] {
+        return CompareText(QString::fromUtf8(reinterpret_cast<const char*>(a), n1),
+                           QString::fromUtf8(reinterpret_cast<const char*>(b), n2));
+    };
+    const int n = std::min(n1, n2);
+    for (int i = 0; i < n; ++i) {
+        const unsigned ca = a[i], cb = b[i];
+        if ((ca | cb) & 0x80) return full();
+        if (ca == cb) continue;
+        const int la = asciiLower(ca), lb = asciiLower(cb);
+        if (la != lb) return la < lb ? -1 : 1;
+    }
+    // The longer one goes after, unless what it has beyond is more than ASCII.
+    const unsigned char* rest = n1 > n ? a : b;
+    for (int i = n; i < std::max(n1, n2); ++i)
+        if (rest[i] & 0x80) return full();
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+}
+
+void fnLen(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, withoutTrailingBlanks(argText(argv[0])).size());
+}
+
+void fnCharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const QString find = argText(argv[0]);
+    const QString text = argText(argv[1]);
+    qint64 start = argc > 2 ? sqlite3_value_int64(argv[2]) : 1;
+    if (start < 1) start = 1;
+    if (find.isEmpty() || start > text.size()) return sqlite3_result_int(ctx, 0);
+    sqlite3_result_int64(ctx, text.indexOf(find, static_cast<int>(start - 1), Qt::CaseInsensitive) + 1);
+}
+
+void fnUpper(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void fnLower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).toLower());
+}
+
+// like(pattern, text [, escape]): "text LIKE pattern".
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    QChar escape;
+    if (argc > 2) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+        escape = e[0];
+    }
+    sqlite3_result_int(ctx, LikeMatch(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+}
+
+void fnLogin(sqlite3_context* ctx, int, sqlite3_value**) {
+    const auto* login = static_cast<const QByteArray*>(sqlite3_user_data(ctx));
+    sqlite3_result_text(ctx, login->constData(), static_cast<int>(login->size()), SQLITE_TRANSIENT);
+}
+
+// The value of a date column, given as text, number or NULL.
+bool dateFromValue(sqlite3_value* v, QDateTime& out, bool monthFirst = false) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        // A date column stores the text '20251231' as a number: read it as yyyymmdd.
+        const sqlite3_int64 whole = sqlite3_value_int64(v);
+        if (sqlite3_value_type(v) == SQLITE_INTEGER && whole >= 17530101 && whole <= 99991231) {
+            out = ParseServerDate(QString::number(whole), monthFirst);
+            if (out.isValid()) return true;
+        }
+        // otherwise a number of days since 1900-01-01, as the server converts numbers
+        const double days = sqlite3_value_double(v);
+        out = QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)));
+        return true;
+    }
+    default:
+        out = ParseServerDate(argText(v), monthFirst);
+        return out.isValid();
+    }
+}
+
+void fnDateTime(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    QDateTime d;
+    if (!dateFromValue(argv[0], d)) return sqlite3_result_error(ctx, kDateConversionFailed, -1);
+    resultText(ctx, IsoDateTime(d));
+}
+
+QString numberText(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) return Variant(sqlite3_value_double(v)).toString();
+    return argText(v);
+}
+
+QString formatDate(const QDateTime& d, int style) {
+    switch (style) {
+    case 101: return d.toString(QStringLiteral("MM/dd/yyyy"));
+    case 103: return d.toString(QStringLiteral("dd/MM/yyyy"));
+    case 104: return d.toString(QStringLiteral("dd.MM.yyyy"));
+    case 105: return d.toString(QStringLiteral("dd-MM-yyyy"));
+    case 108: return d.toString(QStringLiteral("HH:mm:ss"));
+    case 112: return d.toString(QStringLiteral("yyyyMMdd"));
+    case 1: return d.toString(QStringLiteral("MM/dd/yy"));
+    case 3: return d.toString(QStringLiteral("dd/MM/yy"));
+    default: return IsoDateTime(d);
+    }
+}
+
+// sqlsrv_convert(type, value [, style])
+void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const DeclaredType type = ParseDeclaredType(argText(argv[0]));
+    const int style = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL ? sqlite3_value_int(argv[2]) : -1;
+    sqlite3_value* v = argv[1];
+    const QString& n = type.name;
+    if (IsTextType(n)) {
+        QString text = numberText(v);
+        if (style >= 0) {
+            const QDateTime d = ParseServerDate(text);
+            if (d.isValid() && sqlite3_value_type(v) == SQLITE_TEXT) text = formatDate(d, style);
+        }
+        const long size = type.size == 0 ? 30 : type.size;
+        if (size > 0 && text.size() > size) text = text.left(static_cast<int>(size));
+        return resultText(ctx, text);
+    }
+    if (IsDateType(n)) {
+        QDateTime d;
+        if (!dateFromValue(v, d, style == 101)) return sqlite3_result_error(ctx, kDateConversionFailed, -1);
+        if (n == QLatin1String("date")) return resultText(ctx, d.date().toString(QStringLiteral("yyyy-MM-dd")));
+        return resultText(ctx, IsoDateTime(d));
+    }
+    const bool integral = n == QLatin1String("int") || n == QLatin1String("integer") || n == QLatin1String("bigint") ||
+                          n == QLatin1String("smallint") || n == QLatin1String("tinyint");
+    const bool fractional = n == QLatin1String("decimal") || n == QLatin1String("numeric") ||
+                            n == QLatin1String("float") || n == QLatin1String("real") ||
+                            n == QLatin1String("money") || n == QLatin1String("smallmoney");
+    if (n == QLatin1String("bit")) {
+        if (sqlite3_value_type(v) == SQLITE_TEXT) {
+            const QString t = argText(v).trimmed();
+            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return sqlite3_result_int(ctx, 1);
+            if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return sqlite3_result_int(ctx, 0);
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            if (!ok) {
+                const QByteArray msg = QStringLiteral("Conversion failed when converting the varchar value '%1' to data type bit.").arg(t).toUtf8();
+                return sqlite3_result_error(ctx, msg.constData(), -1);
+            }
+            return sqlite3_result_int(ctx, d != 0 ? 1 : 0);
+        }
+        return sqlite3_result_int(ctx, sqlite3_value_double(v) != 0 ? 1 : 0);
+    }
+    if (integral) {
+        // The type's range; a value outside it is the server's arithmetic overflow.
+        qint64 lowest = std::numeric_limits<qint64>::min(), highest = std::numeric_limits<qint64>::max();
+        if (n == QLatin1String("tinyint")) lowest = 0, highest = 255;
+        else if (n == QLatin1String("smallint")) lowest = -32768, highest = 32767;
+        else if (n != QLatin1String("bigint")) lowest = std::numeric_limits<qint32>::min(), highest = std::numeric_limits<qint32>::max();
+        auto overflow = [&](const char* from) {
+            const QByteArray msg =
+                QStringLiteral("Arithmetic overflow error converting %1 to data type %2.").arg(QLatin1String(from), n).toUtf8();
+            sqlite3_result_error(ctx, msg.constData(), -1);
+        };
+        auto inRange = [&](qint64 value, const char* from) {
+            if (value < lowest || value > highest) return overflow(from);
+            sqlite3_result_int64(ctx, value);
+        };
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: return inRange(sqlite3_value_int64(v), "expression");
+        case SQLITE_FLOAT: {
+            const double whole = std::trunc(sqlite3_value_double(v));
+            // 2^63 itself does not fit: compare against the bounds as doubles, exclusive above.
+            if (!std::isfinite(whole) || whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+                return overflow("float");
+            return inRange(static_cast<qint64>(whole), "float");
+        }
+        default: {
+            const QString t = argText(v).trimmed();
+            bool ok = false;
+            const qint64 value = t.isEmpty() ? 0 : t.toLongLong(&ok);
+            if (!ok && !t.isEmpty()) {
+                const QByteArray msg =
+                    QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                        .arg(t, n)
+                        .toUtf8();
+                return sqlite3_result_error(ctx, msg.constData(), -1);
+            }
+            return inRange(value, "expression");
+        }
+        }
+    }
+    if (fractional) {
+        double value = 0;
+        if (sqlite3_value_type(v) == SQLITE_TEXT) {
+            const QString t = argText(v).trimmed();
+            bool ok = false;
+            value = t.toDouble(&ok);
+            if (!ok) {
+                const QByteArray msg = QStringLiteral("Error converting data type varchar to %1.").arg(n).toUtf8();
+                return sqlite3_result_error(ctx, msg.constData(), -1);
+            }
+        } else {
+            value = sqlite3_value_double(v);
+        }
+        if ((n == QLatin1String("decimal") || n == QLatin1String("numeric")) && type.size > 0) {
+            const double scale = std::pow(10.0, type.scale);
+            value = std::round(value * scale) / scale;
+        }
+        return sqlite3_result_double(ctx, value);
+    }
+    sqlite3_result_value(ctx, v);
+}
+
+// sqlsrv_add(a, b): "+" by the operands' types. NULL with anything is NULL;
+// two numbers add; two texts concatenate; a text with a number is converted
+// to the number's type (an integer text for an integer, any number for a
+// float), failing as the server does when it is none; a text in the form
+// date columns keep ("yyyy-mm-dd hh:mm:ss") with a number adds days.
+void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const bool textA = ta == SQLITE_TEXT || ta == SQLITE_BLOB, textB = tb == SQLITE_TEXT || tb == SQLITE_BLOB;
+    if (textA && textB) return resultText(ctx, argText(argv[0]) + argText(argv[1]));
+    auto overflow = [&] {
+        sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type bigint.", -1);
+    };
+    if (!textA && !textB) {
+        if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+            long long sum = 0;
+            if (__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &sum))
+                return overflow();
+            return sqlite3_result_int64(ctx, sum);
+        }
+        return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
+    }
+    sqlite3_value* number = textA ? argv[1] : argv[0];
+    const QString text = argText(textA ? argv[0] : argv[1]);
+    static const QRegularExpression stored(QStringLiteral(R"re(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$)re"));
+    if (stored.match(text).hasMatch()) {
+        const QDateTime date = ParseServerDate(text);
+        if (date.isValid()) {
+            const double days = sqlite3_value_double(number);
+            if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return overflow();
+            return resultText(ctx, IsoDateTime(date.addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)))));
+        }
+    }
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    if (sqlite3_value_type(number) == SQLITE_INTEGER) {
+        const qint64 value = trimmed.toLongLong(&ok);
+        if (!ok) {
+            const QByteArray msg =
+                QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(text).toUtf8();
+            return sqlite3_result_error(ctx, msg.constData(), -1);
+        }
+        long long sum = 0;
+        if (__builtin_add_overflow(value, sqlite3_value_int64(number), &sum)) return overflow();
+        return sqlite3_result_int64(ctx, sum);
+    }
+    const double value = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return sqlite3_result_error(ctx, "Error converting data type varchar to float.", -1);
+    sqlite3_result_double(ctx, value + sqlite3_value_double(number));
+}
+
+struct Element {
+    enum Kind { AnyRun, One, Set, Literal } kind = Literal;
+    QChar ch;
+    QString set;          // pairs of (from, to)
+    bool negated = false;
+};
+
+QVector<Element> parsePattern(const QString& p, QChar escape) {
+    QVector<Element> out;
+    for (int i = 0; i < p.size(); ++i) {
+        Element e;
+        const QChar c = p[i];
+        if (!escape.isNull() && c == escape && i + 1 < p.size()) {
+            e.ch = p[++i];
+        } else if (c == QLatin1Char('%')) {
+            e.kind = Element::AnyRun;
+            if (!out.isEmpty() && out.back().kind == Element::AnyRun) continue;
+        } else if (c == QLatin1Char('_')) {
+            e.kind = Element::One;
+        } else if (c == QLatin1Char('[') && p.indexOf(QLatin1Char(']'), i + 2) > i) {
+            const int close = p.indexOf(QLatin1Char(']'), i + 2);
+            QString body = p.mid(i + 1, close - i - 1);
+            e.kind = Element::Set;
+            if (body.startsWith(QLatin1Char('^')) && body.size() > 1) {
+                e.negated = true;
+                body.remove(0, 1);
+            }
+            for (int k = 0; k < body.size(); ++k) {
+                if (k + 2 < body.size() && body[k + 1] == QLatin1Char('-')) {
+                    e.set += body[k];
+                    e.set += body[k + 2];
+                    k += 2;
+                } else {
+                    e.set += body[k];
+                    e.set += body[k];
+                }
+            }
+            i = close;
+        } else {
+            e.ch = c;
+        }
+        out << e;
+    }
+    return out;
+}
+
+bool matchesOne(const Element& e, QChar c) {
+    switch (e.kind) {
+    case Element::One: return true;
+    case Element::Literal: return e.ch == c;
+    case Element::Set: {
+        bool in = false;
+        for (int k = 0; k + 1 < e.set.size() && !in; k += 2) in = e.set[k] <= c && c <= e.set[k + 1];
+        return in != e.negated;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace
+
+int CompareText(const QString& a, const QString& b) {
+    const QString fa = withoutTrailingBlanks(a).toCaseFolded();
+    const QString fb = withoutTrailingBlanks(b).toCaseFolded();
+    if (fa == fb) return 0;
+    const int primary = baseLetters(fa).compare(baseLetters(fb));
+    if (primary != 0) return sign(primary);
+    return sign(fa.normalized(QString::NormalizationForm_C).compare(fb.normalized(QString::NormalizationForm_C)));
+}
+
+bool LikeMatch(const QString& pattern, const QString& text, QChar escape) {
+    const QVector<Element> els = parsePattern(pattern.toCaseFolded(), escape.isNull() ? escape : escape.toCaseFolded());
+    const QString s = text.toCaseFolded();
+    int p = 0, t = 0, star = -1, mark = 0;
+    while (t < s.size()) {
+        if (p < els.size() && els[p].kind == Element::AnyRun) {
+            star = p++;
+            mark = t;
+        } else if (p < els.size() && matchesOne(els[p], s[t])) {
+            ++p;
+            ++t;
+        } else if (star >= 0) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < els.size() && els[p].kind == Element::AnyRun) ++p;
+    return p == els.size();
+}
+
+QDateTime ParseServerDate(const QString& input, bool monthFirst) {
+    const QString text = input.trimmed();
+    if (text.isEmpty()) return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    static const QRegularExpression timePart(
+        QStringLiteral(R"re((?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.,](\d{1,7}))?)?\s*([AaPp][Mm])?)?\s*$)re"));
+    static const QRegularExpression ymd(QStringLiteral(R"re(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2}))re"));
+    static const QRegularExpression compact(QStringLiteral(R"re(^(\d{4})(\d{2})(\d{2}))re"));
+    static const QRegularExpression dmy(QStringLiteral(R"re(^(\d{1,2})[-/.](\d{1,2})[-/.](\d{4}|\d{2}))re"));
+    int y = 0, m = 0, d = 0;
+    QRegularExpressionMatch dm;
+    if ((dm = ymd.match(text)).hasMatch()) {
+        y = dm.captured(1).toInt(), m = dm.captured(2).toInt(), d = dm.captured(3).toInt();
+    } else if ((dm = compact.match(text)).hasMatch()) {
+        y = dm.captured(1).toInt(), m = dm.captured(2).toInt(), d = dm.captured(3).toInt();
+    } else if ((dm = dmy.match(text)).hasMatch()) {
+        d = dm.captured(1).toInt(), m = dm.captured(2).toInt(), y = dm.captured(3).toInt();
+        if (monthFirst) std::swap(d, m);
+        if (dm.captured(3).size() == 2) y += y < 50 ? 2000 : 1900;
+    } else {
+        return QDateTime();
+    }
+    const QString rest = text.mid(dm.capturedLength());
+    const QRegularExpressionMatch tm = timePart.match(rest);
+    if (!tm.hasMatch() || tm.capturedStart() != 0) return QDateTime();
+    int hh = tm.captured(1).toInt(), mm = tm.captured(2).toInt(), ss = tm.captured(3).toInt();
+    const int ms = tm.captured(4).isEmpty() ? 0 : QString(tm.captured(4) + QStringLiteral("00")).left(3).toInt();
+    const QString ampm = tm.captured(5).toUpper();
+    if (!ampm.isEmpty()) {
+        if (hh < 1 || hh > 12) return QDateTime();
+        if (ampm == QLatin1String("PM") && hh < 12) hh += 12;
+        if (ampm == QLatin1String("AM") && hh == 12) hh = 0;
+    }
+    const QDate date(y, m, d);
+    const QTime time(hh, mm, ss, ms);
+    if (!date.isValid() || !time.isValid()) return QDateTime();
+    return QDateTime(date, time);
+}
+
+QString IsoDateTime(const QDateTime& value) {
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+int RegisterFunctions(sqlite3* db, const QByteArray* login) {
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_collation(db, kCollation, SQLITE_UTF8, nullptr, collate);
+    struct Fn {
+        const char* name;
+        int args;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    static const Fn fns[] = {{"LEN", 1, fnLen},           {"CHARINDEX", 2, fnCharIndex}, {"CHARINDEX", 3, fnCharIndex},
+                             {"UPPER", 1, fnUpper},       {"LOWER", 1, fnLower},         {"like", 2, fnLike},
+                             {"like", 3, fnLike},         {"sqlsrv_convert", 2, fnConvert},
+                             {"sqlsrv_convert", 3, fnConvert}, {"sqlsrv_datetime", 1, fnDateTime},
+                             {"sqlsrv_add", 2, fnAdd}};
+    for (const Fn& f : fns)
+        if (rc == SQLITE_OK) rc = sqlite3_create_function_v2(db, f.name, f.args, det, nullptr, f.fn, nullptr, nullptr, nullptr);
+    for (const char* name : {"SUSER_SNAME", "USER_NAME"})
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function_v2(db, name, 0, SQLITE_UTF8, const_cast<QByteArray*>(login), fnLogin, nullptr,
+                                            nullptr, nullptr);
+    return rc;
+}
+
+}  // namespace plat::sqlserver
