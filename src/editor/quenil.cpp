@@ -3,8 +3,8 @@
 #include "platform/os/key_codes.h"
 
 #include <QAction>
-#include <QFile>
 #include <QIcon>
+#include <QPixmap>
 #include <QKeySequence>
 #include <QStyle>
 #include <QToolButton>
@@ -38,14 +38,12 @@ const DefinicionBoton kBotones[] = {
 // costs more than the rest of the toolbar. A Qt without those pictures
 // falls back to the style.
 QIcon Icono(const DefinicionBoton& d, QStyle* estilo, const QWidget* barra) {
-    const QString base = QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(d.dibujo);
-    QIcon icono;
-    for (int lado : {16, 32}) {
-        const QString archivo = base + QStringLiteral("-%1.png").arg(lado);
-        if (QFile::exists(archivo)) icono.addFile(archivo, QSize(lado, lado));
-    }
-    if (icono.isNull()) icono = QIcon(estilo->standardPixmap(d.icono, nullptr, barra));
-    return icono;
+    QPixmap dibujo;
+    if (!dibujo.load(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(d.dibujo) +
+                         QStringLiteral("-16.png"),
+                     "PNG"))
+        dibujo = estilo->standardPixmap(d.icono, nullptr, barra);
+    return QIcon(dibujo);
 }
 
 const DefinicionBoton* Definicion(const QString& caption) {
