@@ -102,6 +102,7 @@ const Case kFunctions[] = {
     {"TryConvertOutOfRange", "SELECT TRY_CONVERT(tinyint, 300)", "NULL"},
     {"TryConvertNull", "SELECT TRY_CONVERT(int, NULL)", "NULL"},
     {"TryCastDate", "SELECT TRY_CAST('13/12/2026' AS datetime)", "2026-12-13 00:00:00"},
+    {"TryConvertDateStyleMonthFirst", "SELECT TRY_CONVERT(datetime, '12/13/2026', 101)", "2026-12-13 00:00:00"},
     {"TryCastBadDate", "SELECT TRY_CAST('31/02/2026' AS datetime)", "NULL"},
     {"ConvertStillFails", "SELECT CONVERT(int, 'abc')", nullptr, 245,
      "Conversion failed when converting the varchar value 'abc' to data type int."},
@@ -145,6 +146,7 @@ const Case kFunctions[] = {
     {"YearOfZero", "SELECT YEAR(0)", "1900"},
     // (a date column given '2026' keeps the number the engine makes of it: 2026 days)
     {"YearAloneAsText", "SELECT CONVERT(datetime, '2026')", "2026-01-01 00:00:00"},
+    {"ShortCompactAsText", "SELECT CONVERT(datetime, '261213')", "2026-12-13 00:00:00"},
     {"YearOfNull", "SELECT YEAR(F) FROM T WHERE ID = 2", "NULL"},
     {"YearOfNoDate", "SELECT YEAR('x')", nullptr, 241,
      "Conversion failed when converting date and/or time from character string."},
@@ -259,6 +261,8 @@ TEST_F(FunctionDatabase, DateFormatKeyReadsMonthFirst) {
         {"DayFirstRefused", "13/12/2026", nullptr, 241, kNoDate},
     };
     for (const Case& c : texts) Check(*mdy, asDate(c.sql), c.expected, c.native, c.message);
+    // a style names its own order
+    Check(*mdy, QStringLiteral("SELECT CONVERT(datetime, '13/12/2026', 103)"), "2026-12-13 00:00:00");
     // us_english weeks start on Sunday
     Check(*mdy, QStringLiteral("SELECT DATEPART(dw, '12/13/2026')"), "1");
     Check(*mdy, QStringLiteral("SELECT DATEPART(wk, '12/13/2026')"), "51");
