@@ -1117,7 +1117,7 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
     if (first == QLatin1String("SET")) {
         static const QSet<QString> options = {
             QStringLiteral("NOCOUNT"),       QStringLiteral("ANSI_NULLS"),    QStringLiteral("ANSI_PADDING"),
-            QStringLiteral("ANSI_WARNINGS"), QStringLiteral("QUOTED_IDENTIFIER"), QStringLiteral("DATEFORMAT"),
+            QStringLiteral("ANSI_WARNINGS"), QStringLiteral("QUOTED_IDENTIFIER"),
             QStringLiteral("TRANSACTION"),   QStringLiteral("XACT_ABORT"),    QStringLiteral("LANGUAGE"),
             QStringLiteral("CONCAT_NULL_YIELDS_NULL"), QStringLiteral("ARITHABORT"), QStringLiteral("LOCK_TIMEOUT"),
             QStringLiteral("DEADLOCK_PRIORITY"), QStringLiteral("NUMERIC_ROUNDABORT"),
