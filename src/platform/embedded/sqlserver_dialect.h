@@ -23,6 +23,7 @@ struct Token {
     Kind kind = Space;
     QString text;
     bool unclosed = false;  // a String or QuotedName whose closing quote is missing
+    bool national = false;  // a String written N'...'
 
     bool is(const char* word) const;  // a Word equal to `word`, ignoring case
     bool isPunct(char c) const { return kind == Punct && text.size() == 1 && text[0] == QLatin1Char(c); }
@@ -67,7 +68,8 @@ enum class StatementKind {
     Commit,         // COMMIT [TRAN[SACTION]]
     Rollback,       // ROLLBACK [TRAN[SACTION]]
     Use,            // USE database
-    Ignored,        // SET NOCOUNT / ANSI_... / DATEFORMAT / TRANSACTION ISOLATION ...: nothing to do
+    Ignored,        // SET NOCOUNT / ANSI_... / TRANSACTION ISOLATION ...: nothing to do
+    DateFormat,     // SET DATEFORMAT order: the connection reads date texts in that order
     Other
 };
 
@@ -76,6 +78,7 @@ struct Rewritten {
     QString sql;             // the text for SQLite
     QString table;           // CREATE TABLE / ALTER TABLE: the table
     QString useDatabase;     // USE: the database name
+    QString dateFormat;      // SET DATEFORMAT: the order as written ("mdy"), unchecked
 };
 
 struct DialectContext {
