@@ -33,6 +33,39 @@ Salida Ejecuta(const QString& programa, const QStringList& argumentos, const QPr
     return s;
 }
 
+// The options that answer without opening the editor, and the usage errors.
+TEST(ProgramaEditor, OptionsAnswerWithoutTheWindow) {
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString programa = QStringLiteral(CRP_EDITOR_PATH);
+    const QString uso = QStringLiteral("Usage: crp-editor ");
+    struct Caso {
+        QStringList argumentos;
+        int estado;
+        QString salida;   // the start of standard output
+        QString errores;  // a text standard error contains ("" for empty)
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("--help")}, 0, uso, QString()},
+        {{QStringLiteral("-h")}, 0, uso, QString()},
+        {{QStringLiteral("--version")}, 0, QStringLiteral("crp-editor " CRP_VERSION "\n"), QString()},
+        {{QStringLiteral("--create-demo")}, 2, QString(), uso},
+        {{QStringLiteral("--bogus")}, 2, QString(), QStringLiteral("crp-editor: unknown option --bogus")},
+    };
+    for (const Caso& c : casos) {
+        const Salida s = Ejecuta(programa, c.argumentos, entorno);
+        const std::string que = c.argumentos.join(u' ').toStdString();
+        EXPECT_EQ(s.estado, c.estado) << que;
+        if (c.salida.isEmpty()) EXPECT_TRUE(s.out.isEmpty()) << que << ": " << s.out.toStdString();
+        else EXPECT_TRUE(s.out.startsWith(c.salida)) << que << ": " << s.out.toStdString();
+        if (c.errores.isEmpty()) EXPECT_TRUE(s.err.isEmpty()) << que << ": " << s.err.toStdString();
+        else EXPECT_TRUE(s.err.contains(c.errores)) << que << ": " << s.err.toStdString();
+    }
+    // --version prints exactly one line.
+    EXPECT_EQ(Ejecuta(programa, {QStringLiteral("--version")}, entorno).out,
+              QStringLiteral("crp-editor " CRP_VERSION "\n"));
+}
+
 TEST(ProgramaEditor, CreatesTheDemoDatabaseAndSavesAPictureOfTheWindow) {
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
