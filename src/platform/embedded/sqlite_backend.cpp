@@ -494,6 +494,10 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
         failOpen(native::CannotOpenDatabase, QStringLiteral("Cannot open database \"%1\" requested by the login. %2")
                                                  .arg(path, text(sqlite3_errmsg(db))));
     }
+    // Pages a read has gone through are kept up to 256 KiB only (the file
+    // stays in the system's cache); a write transaction still holds about
+    // 2 MB of changed pages before it starts writing them to the file.
+    sqlite3_exec(db, "PRAGMA cache_size = -256; PRAGMA cache_spill = 500;", nullptr, nullptr, nullptr);
     sqlite3_progress_handler(db, 1000, progressHandler, &deadline_);
     db_ = db;
     path_ = absolute;
