@@ -75,6 +75,7 @@ ErrorItem ServerError(long nativeError, const QString& description) {
         e.SQLState = QStringLiteral("22003");
         break;
     case native::IncorrectSyntax:
+    case native::KeywordSyntax:
     case native::UnclosedQuote:
     case native::UnknownFunction:
     case native::AmbiguousColumn:

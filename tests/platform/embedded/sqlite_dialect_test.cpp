@@ -10,10 +10,29 @@ using sqlitetest::Rows;
 
 namespace {
 
+// The columns of the tables the rewriting cases name: T(a int, b int,
+// N varchar, M varchar, F datetime, x int), U(x int, b int), TA_MENU(CLAVE varchar).
+const ColumnTypes* caseColumns(const QString& table) {
+    static const QHash<QString, ColumnTypes> tables = {
+        {QStringLiteral("T"),
+         {{QStringLiteral("A"), ColumnTypeOf(QStringLiteral("int"))},
+          {QStringLiteral("B"), ColumnTypeOf(QStringLiteral("int"))},
+          {QStringLiteral("N"), ColumnTypeOf(QStringLiteral("varchar(20)"))},
+          {QStringLiteral("M"), ColumnTypeOf(QStringLiteral("varchar(20)"))},
+          {QStringLiteral("F"), ColumnTypeOf(QStringLiteral("datetime"))},
+          {QStringLiteral("X"), ColumnTypeOf(QStringLiteral("int"))}}},
+        {QStringLiteral("U"),
+         {{QStringLiteral("X"), ColumnTypeOf(QStringLiteral("int"))},
+          {QStringLiteral("B"), ColumnTypeOf(QStringLiteral("int"))}}},
+        {QStringLiteral("TA_MENU"), {{QStringLiteral("CLAVE"), ColumnTypeOf(QStringLiteral("varchar(20)"))}}}};
+    const auto it = tables.constFind(table.toUpper());
+    return it == tables.constEnd() ? nullptr : &*it;
+}
+
 // Rewritten text with blanks collapsed; the collation given to text
 // literals is left out except where a case looks at it.
 QString rewritten(const QString& sql, bool keepCollation = false, const QString& database = QString()) {
-    QString text = Rewrite(sql, DialectContext{database}).sql;
+    QString text = Rewrite(sql, DialectContext{database, caseColumns}).sql;
     if (!keepCollation) text.replace(QStringLiteral("' COLLATE SQLSRV_CI"), QStringLiteral("'"));
     return text.simplified();
 }
@@ -65,7 +84,7 @@ const RewriteCase kRewrites[] = {
     {"PlusBecomesACall", "SELECT A + B FROM T", "SELECT sqlsrv_add(A , B) FROM T"},
     {"PlusAfterAProductBeforeAMinus", "SELECT A * 2 + B - 1 FROM T", "SELECT sqlsrv_add(A * 2 , B) - 1 FROM T"},
     {"PlusChain", "UPDATE T SET N = N + 'x' + M WHERE 1 + 1 = 2",
-     "UPDATE T SET N = sqlsrv_add(sqlsrv_add(N , 'x') COLLATE SQLSRV_CI , M) WHERE sqlsrv_add(1 , 1) = 2"},
+     "UPDATE T SET N = sqlsrv_add(sqlsrv_add(N , 'x') COLLATE SQLSRV_CI , M) WHERE sqlsrv_cmp(sqlsrv_add(1 , 1) , 2) = 0"},
     {"SignsAreNoPlus", "SELECT -A, +1, 1e+5 FROM T", "SELECT -A, +1, 1e+5 FROM T"},
     {"UnicodeLiteral", "SELECT N'ñandú' FROM T", "SELECT 'ñandú' FROM T"},
     {"Truncate", "TRUNCATE TABLE dbo.T", "DELETE FROM T"},
@@ -307,7 +326,7 @@ const SystemCase kSystem[] = {
     {"ErrorTableProbe", "select  top 1 * from AUX_ERR  with(nolock) ", -1, {}},
     {"AddField", "ALTER TABLE dbo.TA_CCOSTO ADD NUEVO varchar(10) Null  CONSTRAINT DF_TA_CCOSTO_NUEVO DEFAULT ('')", -1,
      {"1|"}, "SELECT CODIGO, NUEVO FROM TA_CCOSTO WHERE CODIGO = '1'"},
-    {"AdminPlaceholderRemoved", "DELETE FROM MA_CUENTAS WHERE CODIGO = 1", 1, {"1.1"}, "SELECT CODIGO FROM SS_MA_CUENTAS"},
+    {"AdminPlaceholderRemoved", "DELETE FROM MA_CUENTAS WHERE CODIGO = '1'", 1, {"1.1"}, "SELECT CODIGO FROM SS_MA_CUENTAS"},
     // lookups
     {"CatalogueLookup",
      "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY "
