@@ -286,16 +286,44 @@ void Lib_FrmCons3::Leer(long, long) {
         columnas_ = columnas;
         Encolumnar();
     });
-    db::DB_Dll& base = [&]() -> db::DB_Dll& {
-        if (!UsarUDBC) return db::DB();
-        if (!segundaBase_) segundaBase_ = std::make_unique<db::DB_Dll>();
-        return *segundaBase_;
-    }();
+    db::DB_Dll& base = BaseDeLectura();
     // A statement the database refuses is reported by the database layer;
     // the list then stays empty and usable.
     base.LeeFilasSQL(SQL, lector);
     lector.Termina();
     if (lector.Cancelada()) label1_->setText(TituloLecturaCancelada(lector.Leidas()));
+}
+
+// The database layer the rows are read through: the shared instance, or with
+// UsarUDBC the window's own second instance. That one is connected on first
+// use with the connection text the engine hands over (gConnString; the shared
+// instance's when blank), again whenever that text changes, and after it lost
+// its connection. A connection that cannot be opened raises its error, which
+// the load reports like any failed statement; nothing is read then.
+db::DB_Dll& Lib_FrmCons3::BaseDeLectura() {
+    db::DB_Dll& compartida = db::DB();
+    if (!UsarUDBC) return compartida;
+    const QString cadena = Recorta(gConnString).isEmpty() ? compartida.gConnString : gConnString;
+    if (!segundaBase_) segundaBase_ = std::make_unique<db::DB_Dll>();
+    db::DB_Dll& base = *segundaBase_;
+    if (base.gOpenFlag && cadena == cadenaSegunda_ && base.gCnn()->State() == plat::adStateOpen) return base;
+    if (base.gCnn()->State() != plat::adStateClosed) base.gCnn()->Close();
+    base.gCnn()->errors().Clear();
+    // The values that build a connection text when there is none, and the error file.
+    base.gProveedor = compartida.gProveedor;
+    base.gServidor = compartida.gServidor;
+    base.gDBName = compartida.gDBName;
+    base.gUsuario = compartida.gUsuario;
+    base.gUserPassWord = compartida.gUserPassWord;
+    base.gExtended = compartida.gExtended;
+    base.gLogErr = compartida.gLogErr;
+    cadenaSegunda_ = cadena;
+    base.OpenServerADODB(false, plat::adUseClient, cadena, false, false);
+    if (base.gOpenFlag && base.gCnn()->State() == plat::adStateOpen) return base;
+    base.gOpenFlag = false;
+    plat::Errors& errores = base.gCnn()->errors();
+    if (errores.Count() > 0) throw plat::RuntimeError(errores.Item(0).Number, errores.Item(0).Description);
+    plat::raise(plat::err::AdoConnectionInvalid);
 }
 
 void Lib_FrmCons3::AplicaAnchos() {

@@ -139,6 +139,7 @@ private:
     void CajaCambiada(int i, const QString& texto);
     void OrdenaPorColumna(int columna);
     void NuevaBusquedaEn(int i);
+    db::DB_Dll& BaseDeLectura();
 
     ModeloFilas* modelo_ = nullptr;
     QTableView* lista_ = nullptr;
@@ -156,7 +157,8 @@ private:
     bool marcaLlenar_ = false;
 
     QVector<plat::ColumnInfo> columnas_;  // columns of the current result
-    std::unique_ptr<db::DB_Dll> segundaBase_;
+    std::unique_ptr<db::DB_Dll> segundaBase_;  // the database layer of UsarUDBC
+    QString cadenaSegunda_;                    // the connection text it was opened with
     QStringList camposBusqueda_;   // field name of each search box
     QVector<double> anchosTwips_;  // column widths
     QVector<double> anchosCajas_;  // search-box widths

@@ -425,6 +425,76 @@ TEST_F(ListaTest, NuevoStartsTheTablesProgramAndKeepsTheList) {
     EXPECT_FALSE(v->isVisible());
 }
 
+// UsarUDBC reads through the window's own database layer, connected with the
+// connection text the engine hands over (the shared one's when blank).
+TEST_F(ListaTest, UsarUDBCReadsThroughASecondConnection) {
+    const QString otra = testsupport::CreateSuiteDatabase(carpeta.path(), "otra.db");
+    testsupport::OpenSuiteConnection(otra)->Execute(
+        "INSERT INTO MA_CLIENTES (CODIGO, ESCLIENTE, RAZON_SOCIAL, NOMBRE, CONTACTO) VALUES ('90', 1, 'OTRA', 'OTRA', 'x')");
+    const QString sql = "SELECT CODIGO, NOMBRE FROM MA_CLIENTES";
+    const QString deLaCompartida = "10|11|12|20|21";
+    const struct {
+        const char* caso;
+        bool usarUDBC;
+        QString cadena;
+        bool compartidaCerrada;  // proves the rows do not come from the shared connection
+        QString codigos;
+    } casos[] = {
+        {"off: the shared connection, the text unused", false, testsupport::SuiteConnectionString(otra), false,
+         deLaCompartida},
+        {"on: the database the text names", true, testsupport::SuiteConnectionString(otra), false, "90"},
+        {"on, blank text: the shared connection's database", true, "  ", true, deLaCompartida},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Conecta();
+        if (c.compartidaCerrada) db::DB().gCnn()->Close();
+        Lib_FrmCons3 v;
+        v.CarpetaAnchos = carpeta.path();
+        v.SQL = sql;
+        v.OrdenarPorLwv = true;
+        v.UsarUDBC = c.usarUDBC;
+        v.gConnString = c.cadena;
+        v.Load();
+        EXPECT_EQ(Columna(v, 0).join('|'), c.codigos);
+        EXPECT_TRUE(dialogos.prompts().empty());
+    }
+    Conecta();
+
+    // The mode ends with the window's unload; the next load reads the shared connection.
+    Lib_FrmCons3 v;
+    v.CarpetaAnchos = carpeta.path();
+    v.SQL = sql;
+    v.OrdenarPorLwv = true;
+    v.UsarUDBC = true;
+    v.gConnString = testsupport::SuiteConnectionString(otra);
+    v.Load();
+    EXPECT_EQ(Columna(v, 0).join('|'), "90");
+    v.Descargar();
+    EXPECT_FALSE(v.UsarUDBC);
+    v.SQL = sql;
+    v.Load();
+    EXPECT_EQ(Columna(v, 0).join('|'), deLaCompartida);
+}
+
+TEST_F(ListaTest, UsarUDBCWithAConnectionThatCannotOpenIsReportedAndReadsNothing) {
+    Lib_FrmCons3 v;
+    v.CarpetaAnchos = carpeta.path();
+    v.SQL = "SELECT CODIGO, NOMBRE FROM MA_CLIENTES";
+    v.UsarUDBC = true;
+    v.gConnString = testsupport::SuiteConnectionString(Archivo("no_existe/otra.db"));
+    dialogos.answerMessage(plat::mb::Ignore);
+    v.Load();
+    EXPECT_EQ(v.Modelo().Filas(), 0);
+    const auto mensajes = dialogos.prompts(plat::Prompt::Kind::Message);
+    ASSERT_EQ(mensajes.size(), 1u);  // the operator dialog of the load, no lost-connection prompt
+    EXPECT_TRUE(mensajes[0].text.contains("otra.db")) << mensajes[0].text.toStdString();
+    // The shared connection stays as it was and the window reads again once told to.
+    v.UsarUDBC = false;
+    v.Load();
+    EXPECT_EQ(v.Modelo().Filas(), 5);
+}
+
 TEST_F(ListaTest, PickersListEveryOptionAndReturnTheChoice) {
     Lib_ClsCons3& c = Consultas();
     // A single option is shown.

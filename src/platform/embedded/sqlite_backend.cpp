@@ -416,7 +416,14 @@ void SqliteBackend::open(const ConnectionSettings& settings) {
     if (mode.compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0) mode_ = OpenMode::Create;
     else if (mode.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0) mode_ = OpenMode::ReadOnly;
     else mode_ = OpenMode::ReadWrite;
-    login_ = cs.firstOf({"User Id", "UId", "User ID", "User"}).toUtf8();
+    session_ = Session();
+    session_.login = cs.firstOf({"User Id", "UId", "User ID", "User"}).toUtf8();
+    const QString dateFormat = cs.firstOf({"Date Format", "DateFormat"}).trimmed();
+    DateOrder order = DateOrder::DMY;
+    if (!dateFormat.isEmpty() && (!ParseDateOrder(dateFormat, order) || (order != DateOrder::DMY && order != DateOrder::MDY)))
+        throwItem(native::CannotOpenDatabase,
+                  QStringLiteral("The connection string's Date Format \"%1\" is not valid: use dmy or mdy.").arg(dateFormat));
+    session_.useLanguageOf(order);
     openFile(dataSource_, mode_);
     const QString name = cs.firstOf({"Database", "Initial Catalog"}).trimmed();
     catalog_ = name.isEmpty() ? QFileInfo(path_).completeBaseName() : name;
@@ -446,7 +453,7 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
         failOpen(native::CannotOpenDatabase, QStringLiteral("Cannot open database \"%1\" requested by the login. %2")
                                                  .arg(path, text(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
     sqlite3_extended_result_codes(db, 1);
-    if (RegisterFunctions(db, &login_) != SQLITE_OK ||
+    if (RegisterFunctions(db, &session_) != SQLITE_OK ||
         sqlite3_create_function_v2(db, "sqlsrv_rowcount", 0, SQLITE_UTF8, &rowCount_, rowCountFunction, nullptr, nullptr,
                                    nullptr) != SQLITE_OK)
         failOpen(native::CannotOpenDatabase, QStringLiteral("The SQL Server functions could not be registered: %1").arg(text(sqlite3_errmsg(db))));
@@ -856,6 +863,14 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
             }
             case StatementKind::Else:
                 throwItem(native::KeywordSyntax, QStringLiteral("Incorrect syntax near the keyword 'ELSE'."));
+            case StatementKind::DateFormat: {
+                DateOrder order;
+                if (!ParseDateOrder(rw.dateFormat, order))
+                    throwItem(native::DateFormatNotSupported,
+                              QStringLiteral("SET DATEFORMAT date order '%1' not supported.").arg(rw.dateFormat));
+                session_.dateOrder = order;
+                break;
+            }
             default:
                 columnNames_ = rw.kind == StatementKind::Query ? &rw.columnNames : nullptr;
                 if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == count) &&

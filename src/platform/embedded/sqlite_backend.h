@@ -10,12 +10,18 @@
 //                owner prefix "NAME.dbo." of this name is dropped
 //   User Id      the login, returned by SUSER_SNAME(); no password is used
 //   Mode         "Create" creates a missing file; "Read" opens read-only
+//   Date Format  "dmy" (default) or "mdy": the order of day and month in
+//                date texts such as '01/02/2026', as the login's language
+//                sets it on the server (with "mdy" weeks start on Sunday,
+//                otherwise on Monday); SET DATEFORMAT changes the order for
+//                the connection
 //
 // Every connection has foreign keys on and waits for locks up to the
 // command time-out. Changing the default database to another name opens
 // the file of that name beside this one (same extension, or none).
 
 #include "platform/ado/connection_backend.h"
+#include "platform/embedded/sqlserver_session.h"
 
 #include "platform/embedded/sqlserver_dialect.h"
 
@@ -90,7 +96,7 @@ private:
     QString path_;          // absolute path of the open file
     QString dataSource_;    // as the connection string gave it
     QString catalog_;       // the database's name
-    QByteArray login_;
+    sqlserver::Session session_;  // login and date settings, read by the functions
     OpenMode mode_ = OpenMode::ReadWrite;
     int trancount_ = 0;
     qint64 deadline_ = 0;   // ms since epoch; 0 = none

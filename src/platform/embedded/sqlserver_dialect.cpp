@@ -137,6 +137,7 @@ QVector<Token> Tokenize(const QString& s) {
             }
             Token literal = make(Token::String, s.mid(start, j - start));
             literal.unclosed = !closed;
+            literal.national = start != i;
             out << literal;
             i = j;
         } else if (c == QLatin1Char('[') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
@@ -515,8 +516,10 @@ void collateLiterals(QVector<Token>& toks) {
     toks = out;
 }
 
-// ISNULL, GETDATE, CURRENT_TIMESTAMP, CONVERT and CAST in one pass from
-// left to right. CAST(value AS type) turns into sqlsrv_convert('type', value):
+// ISNULL, GETDATE, CURRENT_TIMESTAMP, CONVERT, CAST, TRY_CONVERT,
+// TRY_CAST, LEFT( and RIGHT( (join keywords in SQLite), the datepart
+// keyword of DATEADD, DATEDIFF and DATEPART (a text argument here) and
+// DATALENGTH of an N'...' literal, in one pass from left to right. CAST(value AS type) turns into sqlsrv_convert('type', value):
 // the value moves behind the type, so each CAST collects its value in a node
 // of its own and the nodes are joined once at the end; nested CASTs cost
 // time in proportion to the length of the statement.
@@ -531,6 +534,7 @@ void rewriteFunctions(QVector<Token>& toks) {
         int depth = 0;               // parentheses open inside the frame
         int as = -1;                 // item index of the frame's last top-level AS
         QVector<Token> opening;      // CAST ... "(" as written, for a CAST left unchanged
+        bool orNull = false;         // TRY_CAST
     };
     std::vector<QVector<Item>> nodes(1);
     std::vector<Frame> frames{{0, false, 0, -1, {}}};
@@ -558,6 +562,7 @@ void rewriteFunctions(QVector<Token>& toks) {
                 QVector<Item>& items = nodes[static_cast<std::size_t>(node)];
                 const QVector<Token> opening = frame.opening;
                 const int as = frame.as;
+                const bool orNull = frame.orNull;
                 frames.pop_back();
                 if (as < 0) {  // no AS: left as written
                     for (const Token& o : opening) put(o);
@@ -568,7 +573,9 @@ void rewriteFunctions(QVector<Token>& toks) {
                 const QString type = itemsText(items, as + 1, static_cast<int>(items.size())).simplified();
                 QVector<Item> call;
                 call.reserve(as + 5);
-                call.push_back(Item{make(Token::Word, QStringLiteral("sqlsrv_convert")), -1});
+                call.push_back(Item{make(Token::Word, orNull ? QStringLiteral("sqlsrv_try_convert")
+                                                             : QStringLiteral("sqlsrv_convert")),
+                                    -1});
                 call.push_back(Item{make(Token::Punct, QStringLiteral("(")), -1});
                 call.push_back(Item{make(Token::String, quoteLiteral(type)), -1});
                 call.push_back(Item{make(Token::Punct, QStringLiteral(",")), -1});
@@ -604,7 +611,35 @@ void rewriteFunctions(QVector<Token>& toks) {
             put(make(Token::Word, QStringLiteral("sqlsrv_rowcount")));
             put(make(Token::Punct, QStringLiteral("(")));
             put(make(Token::Punct, QStringLiteral(")")));
-        } else if (w == QLatin1String("CONVERT") && call) {
+        } else if ((w == QLatin1String("LEFT") || w == QLatin1String("RIGHT")) && call) {
+            put(make(Token::Word, w == QLatin1String("LEFT") ? QStringLiteral("sqlsrv_left") : QStringLiteral("sqlsrv_right")));
+        } else if ((w == QLatin1String("DATEADD") || w == QLatin1String("DATEDIFF") || w == QLatin1String("DATEPART")) &&
+                   call) {
+            // DATEADD(day, ...) -> DATEADD('day', ...): the function reads the part when it runs.
+            put(t);
+            const int part = nextSignificant(toks, open + 1);
+            if (part < 0 || toks[part].kind != Token::Word) continue;
+            for (int k = i + 1; k < part; ++k) {  // blanks and the "("
+                if (toks[k].isPunct('(')) ++frames.back().depth;
+                put(toks[k]);
+            }
+            put(make(Token::String, quoteLiteral(toks[part].text)));
+            i = part;
+        } else if (w == QLatin1String("DATALENGTH") && call) {
+            // An N'...' literal counts two bytes per character.
+            put(t);
+            const int literal = nextSignificant(toks, open + 1);
+            const int close = literal >= 0 ? nextSignificant(toks, literal + 1) : -1;
+            if (close < 0 || toks[literal].kind != Token::String || !toks[literal].national || !toks[close].isPunct(')'))
+                continue;
+            for (int k = i + 1; k < close; ++k) {
+                if (toks[k].isPunct('(')) ++frames.back().depth;
+                put(toks[k]);
+            }
+            put(make(Token::Punct, QStringLiteral(",")));
+            put(make(Token::Number, QStringLiteral("2")));
+            i = close - 1;
+        } else if ((w == QLatin1String("CONVERT") || w == QLatin1String("TRY_CONVERT")) && call) {
             // CONVERT(type, value [, style]) -> sqlsrv_convert('type', value [, style])
             const int j = nextSignificant(toks, open + 1);
             int end = j;
@@ -616,15 +651,17 @@ void rewriteFunctions(QVector<Token>& toks) {
                 put(t);
                 continue;
             }
-            put(make(Token::Word, QStringLiteral("sqlsrv_convert")));
+            put(make(Token::Word, w == QLatin1String("CONVERT") ? QStringLiteral("sqlsrv_convert")
+                                                                 : QStringLiteral("sqlsrv_try_convert")));
             for (int k = i + 1; k < j; ++k) {  // blanks and the "("
                 if (toks[k].isPunct('(')) ++frames.back().depth;
                 put(toks[k]);
             }
             put(make(Token::String, quoteLiteral(Join(toks.mid(j, end - j + 1)).simplified())));
             i = end;
-        } else if (w == QLatin1String("CAST") && call) {
-            Frame castFrame{static_cast<int>(nodes.size()), true, 0, -1, toks.mid(i, open - i + 1)};
+        } else if ((w == QLatin1String("CAST") || w == QLatin1String("TRY_CAST")) && call) {
+            Frame castFrame{static_cast<int>(nodes.size()), true, 0, -1, toks.mid(i, open - i + 1),
+                            w == QLatin1String("TRY_CAST")};
             nodes.emplace_back();
             frames.push_back(std::move(castFrame));
             i = open;
@@ -992,16 +1029,21 @@ Operand operandOf(const QVector<Token>& toks, int from, int to, Scope& scope) {
     }
     // a call of a function whose result is always of one kind
     if (s.size() >= 3 && first.kind == Token::Word && toks[s[1]].isPunct('(') && matchingParen(toks, s[1]) == s.back()) {
-        static const QSet<QString> texts = {QStringLiteral("UPPER"),     QStringLiteral("LOWER"),
-                                            QStringLiteral("LTRIM"),     QStringLiteral("RTRIM"),
-                                            QStringLiteral("SUBSTRING"), QStringLiteral("SUBSTR"),
-                                            QStringLiteral("REPLACE"),   QStringLiteral("TRIM")};
-        static const QSet<QString> numbers = {QStringLiteral("LEN"), QStringLiteral("LENGTH"),
-                                              QStringLiteral("CHARINDEX"), QStringLiteral("COUNT")};
+        static const QSet<QString> texts = {
+            QStringLiteral("UPPER"),       QStringLiteral("LOWER"),        QStringLiteral("LTRIM"),
+            QStringLiteral("RTRIM"),       QStringLiteral("SUBSTRING"),    QStringLiteral("SUBSTR"),
+            QStringLiteral("REPLACE"),     QStringLiteral("TRIM"),         QStringLiteral("SQLSRV_LEFT"),
+            QStringLiteral("SQLSRV_RIGHT"), QStringLiteral("REPLICATE"),   QStringLiteral("SPACE"),
+            QStringLiteral("STR")};
+        static const QSet<QString> numbers = {
+            QStringLiteral("LEN"),      QStringLiteral("LENGTH"),   QStringLiteral("CHARINDEX"), QStringLiteral("COUNT"),
+            QStringLiteral("PATINDEX"), QStringLiteral("DATALENGTH"), QStringLiteral("ISNUMERIC"), QStringLiteral("YEAR"),
+            QStringLiteral("MONTH"),    QStringLiteral("DAY"),      QStringLiteral("DATEDIFF"),  QStringLiteral("DATEPART")};
         const QString name = first.text.toUpper();
         if (texts.contains(name)) o.type = kind(ColumnType::Text);
         else if (numbers.contains(name)) o.type = kind(ColumnType::Number);
-        else if (name == QLatin1String("SQLSRV_CONVERT") && s.size() > 3 && toks[s[2]].kind == Token::String)
+        else if ((name == QLatin1String("SQLSRV_CONVERT") || name == QLatin1String("SQLSRV_TRY_CONVERT")) && s.size() > 3 &&
+                 toks[s[2]].kind == Token::String)
             o.type = kind(ColumnTypeOf(literalText(toks[s[2]])).kind);
     }
     return o;
@@ -1103,7 +1145,7 @@ void fixDecimals(QVector<Token>& toks, Scope& scope) {
             if (end < 0 || !endsOperand(toks, end)) continue;
             const int from = leftOperandStart(toks, end + 1);
             if (from >= 0 && wrap(from, end)) i = from + 1;
-        } else if (toks[i].is("sqlsrv_convert")) {
+        } else if (toks[i].is("sqlsrv_convert") || toks[i].is("sqlsrv_try_convert")) {
             const int open = nextSignificant(toks, i + 1);
             const int type = open >= 0 ? nextSignificant(toks, open + 1) : -1;
             const int comma = type >= 0 ? nextSignificant(toks, type + 1) : -1;
@@ -1480,11 +1522,20 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
     if (first == QLatin1String("SET")) {
         static const QSet<QString> options = {
             QStringLiteral("NOCOUNT"),       QStringLiteral("ANSI_NULLS"),    QStringLiteral("ANSI_PADDING"),
-            QStringLiteral("ANSI_WARNINGS"), QStringLiteral("QUOTED_IDENTIFIER"), QStringLiteral("DATEFORMAT"),
+            QStringLiteral("ANSI_WARNINGS"), QStringLiteral("QUOTED_IDENTIFIER"),
             QStringLiteral("TRANSACTION"),   QStringLiteral("XACT_ABORT"),    QStringLiteral("LANGUAGE"),
             QStringLiteral("CONCAT_NULL_YIELDS_NULL"), QStringLiteral("ARITHABORT"), QStringLiteral("LOCK_TIMEOUT"),
             QStringLiteral("DEADLOCK_PRIORITY"), QStringLiteral("NUMERIC_ROUNDABORT"),
             QStringLiteral("ANSI_NULL_DFLT_ON"), QStringLiteral("DATEFIRST")};
+        if (second == QLatin1String("DATEFORMAT")) {
+            r.kind = StatementKind::DateFormat;
+            const int valueAt = nextSignificant(toks, nextSignificant(toks, firstAt + 1) + 1);
+            if (valueAt >= 0) {
+                const Token& v = toks[valueAt];
+                r.dateFormat = v.kind == Token::String && !v.unclosed ? v.text.mid(1, v.text.size() - 2) : v.text;
+            }
+            return r;
+        }
         if (options.contains(second)) {
             r.kind = StatementKind::Ignored;
             return r;
@@ -1527,7 +1578,7 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
         for (const Token& t : toks) {
             unclosed = unclosed || t.unclosed;
             comparison = comparison || isComparison(t);
-            decimals = decimals || t.is("LIKE") || t.is("sqlsrv_convert");
+            decimals = decimals || t.is("LIKE") || t.is("sqlsrv_convert") || t.is("sqlsrv_try_convert");
         }
         if ((comparison || decimals) && !unclosed) {  // an unclosed text is left for the engine to refuse
             Scope scope(toks, context.columns);

@@ -26,6 +26,7 @@ struct Token {
     Kind kind = Space;
     QString text;
     bool unclosed = false;  // a String or QuotedName whose closing quote is missing
+    bool national = false;  // a String written N'...'
 
     bool is(const char* word) const;  // a Word equal to `word`, ignoring case
     bool isPunct(char c) const { return kind == Punct && text.size() == 1 && text[0] == QLatin1Char(c); }
@@ -72,7 +73,8 @@ enum class StatementKind {
     Use,            // USE database
     If,             // IF [NOT] EXISTS (query): `sql` is "SELECT [NOT] EXISTS (query)"; the next statement is the branch
     Else,           // ELSE of an IF: the next statement is the other branch
-    Ignored,        // SET NOCOUNT / ANSI_... / DATEFORMAT / TRANSACTION ISOLATION ...: nothing to do
+    Ignored,        // SET NOCOUNT / ANSI_... / TRANSACTION ISOLATION ...: nothing to do
+    DateFormat,     // SET DATEFORMAT order: the connection reads date texts in that order
     Other
 };
 
@@ -81,6 +83,7 @@ struct Rewritten {
     QString sql;             // the text for SQLite
     QString table;           // CREATE TABLE / ALTER TABLE: the table
     QString useDatabase;     // USE: the database name
+    QString dateFormat;      // SET DATEFORMAT: the order as written ("mdy"), unchecked
     // Query: the result columns' names as the statement writes them, from
     // the first; a null entry keeps the engine's name (an alias), and the
     // list may stop before the last column (after a "*").

@@ -20,6 +20,14 @@ QString withoutSchema(QString name) {
     return name;
 }
 
+// A function as the statement wrote it: the rewriting renames LEFT to
+// sqlsrv_left, TRY_CONVERT to sqlsrv_try_convert, ...
+QString functionName(const QString& name) {
+    return name.startsWith(QLatin1String("sqlsrv_try_")) ? QStringLiteral("try_") + name.mid(11)
+           : name.startsWith(QLatin1String("sqlsrv_"))   ? name.mid(7)
+                                                          : name;
+}
+
 QString lastPart(const QString& name) {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.mid(dot + 1);
@@ -71,8 +79,13 @@ ErrorItem ServerError(long nativeError, const QString& description) {
         e.SQLState = QStringLiteral("22018");
         break;
     case native::ArithmeticOverflow:
+    case native::DateDiffOverflow:
         e.Number = err::TypeConversion;
         e.SQLState = QStringLiteral("22003");
+        break;
+    case native::DateAddOverflow:
+        e.Number = err::TypeConversion;
+        e.SQLState = QStringLiteral("22008");
         break;
     case native::IncorrectSyntax:
     case native::KeywordSyntax:
@@ -201,6 +214,7 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
     static const QRegularExpression ambiguous(QStringLiteral(R"re(^ambiguous column name: (.+)$)re"));
     static const QRegularExpression exists(QStringLiteral(R"re(^(?:table|view|index|trigger) "?(.+?)"? already exists$)re"));
     static const QRegularExpression orderBy(QStringLiteral(R"re(^\d+\w* ORDER BY term out of range)re"));
+    static const QRegularExpression datePart(QStringLiteral(R"re(^'.*' is not a recognized date(add|diff|part) option\.$)re"));
     static const QRegularExpression values(QStringLiteral(R"re(columns but \d+ values were supplied|values for \d+ columns)re"));
     QRegularExpressionMatch m;
     if ((m = noTable.match(message)).hasMatch()) {
@@ -223,10 +237,11 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
     } else if (message == QLatin1String("incomplete input")) {
         single(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near the end of the statement."));
     } else if ((m = noFunction.match(message)).hasMatch()) {
-        single(native::UnknownFunction, QStringLiteral("'%1' is not a recognized built-in function name.").arg(m.captured(1)));
+        single(native::UnknownFunction,
+               QStringLiteral("'%1' is not a recognized built-in function name.").arg(functionName(m.captured(1))));
     } else if ((m = wrongArgs.match(message)).hasMatch()) {
         single(native::UnknownFunction,
-               QStringLiteral("The %1 function requires a different number of arguments.").arg(m.captured(1)));
+               QStringLiteral("The %1 function requires a different number of arguments.").arg(functionName(m.captured(1))));
     } else if ((m = ambiguous.match(message)).hasMatch()) {
         single(native::AmbiguousColumn, QStringLiteral("Ambiguous column name '%1'.").arg(lastPart(m.captured(1))));
     } else if ((m = exists.match(message)).hasMatch()) {
@@ -240,6 +255,14 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
                               "HAVING clause or a select list, and the column being aggregated is an outer reference."));
     } else if (values.match(message).hasMatch()) {
         single(native::ValueCountMismatch, QStringLiteral("Column name or number of supplied values does not match table definition."));
+    } else if (message.startsWith(QLatin1String("Invalid length parameter passed to the"))) {
+        single(native::InvalidLength, message);
+    } else if (message.startsWith(QLatin1String("Adding a value to a"))) {
+        single(native::DateAddOverflow, message);
+    } else if (message.startsWith(QLatin1String("The datediff function resulted in an overflow"))) {
+        single(native::DateDiffOverflow, message);
+    } else if (datePart.match(message).hasMatch()) {
+        single(native::UnknownDatePart, message);
     } else if (message.startsWith(QLatin1String("Conversion failed when converting date"))) {
         single(native::DateConversion, message);
     } else if (message.startsWith(QLatin1String("Conversion failed when converting the"))) {

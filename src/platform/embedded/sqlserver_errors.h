@@ -45,6 +45,11 @@ inline constexpr long NotADatabase = 5172;
 inline constexpr long OrderByPosition = 108;
 inline constexpr long AggregateMisuse = 147;
 inline constexpr long ArithmeticOverflow = 8115;
+inline constexpr long InvalidLength = 536;           // LEFT / RIGHT with a negative length
+inline constexpr long DateAddOverflow = 517;
+inline constexpr long DateDiffOverflow = 535;
+inline constexpr long UnknownDatePart = 155;
+inline constexpr long DateFormatNotSupported = 2741;
 }  // namespace native
 
 // An entry for a native number: the ADO number and SQL state follow from it.

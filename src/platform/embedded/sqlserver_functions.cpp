@@ -2,6 +2,7 @@
 #include "platform/ado/variant.h"
 
 #include "platform/embedded/sqlserver_dialect.h"
+#include "platform/embedded/sqlserver_text_functions.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -115,36 +116,18 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void fnLogin(sqlite3_context* ctx, int, sqlite3_value**) {
-    const auto* login = static_cast<const QByteArray*>(sqlite3_user_data(ctx));
-    sqlite3_result_text(ctx, login->constData(), static_cast<int>(login->size()), SQLITE_TRANSIENT);
+    const QByteArray& login = static_cast<const Session*>(sqlite3_user_data(ctx))->login;
+    sqlite3_result_text(ctx, login.constData(), static_cast<int>(login.size()), SQLITE_TRANSIENT);
 }
 
-// The value of a date column, given as text, number or NULL.
-bool dateFromValue(sqlite3_value* v, QDateTime& out, bool monthFirst = false) {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: {
-        // A date column stores the text '20251231' as a number: read it as yyyymmdd.
-        const sqlite3_int64 whole = sqlite3_value_int64(v);
-        if (sqlite3_value_type(v) == SQLITE_INTEGER && whole >= 17530101 && whole <= 99991231) {
-            out = ParseServerDate(QString::number(whole), monthFirst);
-            if (out.isValid()) return true;
-        }
-        // otherwise a number of days since 1900-01-01, as the server converts numbers
-        const double days = sqlite3_value_double(v);
-        out = QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)));
-        return true;
-    }
-    default:
-        out = ParseServerDate(argText(v), monthFirst);
-        return out.isValid();
-    }
+DateOrder dateOrder(sqlite3_context* ctx) {
+    return static_cast<const Session*>(sqlite3_user_data(ctx))->dateOrder;
 }
 
 void fnDateTime(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     QDateTime d;
-    if (!dateFromValue(argv[0], d)) return sqlite3_result_error(ctx, kDateConversionFailed, -1);
+    if (!DateFromValue(argv[0], dateOrder(ctx), d)) return sqlite3_result_error(ctx, kDateConversionFailed, -1);
     resultText(ctx, IsoDateTime(d));
 }
 
@@ -167,8 +150,23 @@ QString formatDate(const QDateTime& d, int style) {
     }
 }
 
-// sqlsrv_convert(type, value [, style])
-void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+// The date order a CONVERT style names; the connection's for other styles.
+DateOrder styleOrder(sqlite3_context* ctx, int style) {
+    switch (style) {
+    case 1: case 101: return DateOrder::MDY;
+    case 3: case 4: case 5: case 103: case 104: case 105: return DateOrder::DMY;
+    case 11: case 111: return DateOrder::YMD;
+    default: return dateOrder(ctx);
+    }
+}
+
+// sqlsrv_convert(type, value [, style]); sqlsrv_try_convert gives NULL
+// where this fails.
+void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool orNull) {
+    auto fail = [&](const char* message) {
+        if (orNull) sqlite3_result_null(ctx);
+        else sqlite3_result_error(ctx, message, -1);
+    };
     if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     const DeclaredType type = ParseDeclaredType(argText(argv[0]));
     const int style = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL ? sqlite3_value_int(argv[2]) : -1;
@@ -177,7 +175,7 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (IsTextType(n)) {
         QString text = numberText(v);
         if (style >= 0) {
-            const QDateTime d = ParseServerDate(text);
+            const QDateTime d = ParseServerDate(text, dateOrder(ctx));
             if (d.isValid() && sqlite3_value_type(v) == SQLITE_TEXT) text = formatDate(d, style);
         }
         const long size = type.size == 0 ? 30 : type.size;
@@ -186,7 +184,7 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (IsDateType(n)) {
         QDateTime d;
-        if (!dateFromValue(v, d, style == 101)) return sqlite3_result_error(ctx, kDateConversionFailed, -1);
+        if (!DateFromValue(v, styleOrder(ctx, style), d)) return fail(kDateConversionFailed);
         if (n == QLatin1String("date")) return resultText(ctx, d.date().toString(QStringLiteral("yyyy-MM-dd")));
         return resultText(ctx, IsoDateTime(d));
     }
@@ -204,7 +202,7 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             const double d = t.toDouble(&ok);
             if (!ok) {
                 const QByteArray msg = QStringLiteral("Conversion failed when converting the varchar value '%1' to data type bit.").arg(t).toUtf8();
-                return sqlite3_result_error(ctx, msg.constData(), -1);
+                return fail(msg.constData());
             }
             return sqlite3_result_int(ctx, d != 0 ? 1 : 0);
         }
@@ -219,7 +217,7 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         auto overflow = [&](const char* from) {
             const QByteArray msg =
                 QStringLiteral("Arithmetic overflow error converting %1 to data type %2.").arg(QLatin1String(from), n).toUtf8();
-            sqlite3_result_error(ctx, msg.constData(), -1);
+            fail(msg.constData());
         };
         auto inRange = [&](qint64 value, const char* from) {
             if (value < lowest || value > highest) return overflow(from);
@@ -243,7 +241,7 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                     QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
                         .arg(t, n)
                         .toUtf8();
-                return sqlite3_result_error(ctx, msg.constData(), -1);
+                return fail(msg.constData());
             }
             return inRange(value, "expression");
         }
@@ -257,7 +255,7 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             value = t.toDouble(&ok);
             if (!ok) {
                 const QByteArray msg = QStringLiteral("Error converting data type varchar to %1.").arg(n).toUtf8();
-                return sqlite3_result_error(ctx, msg.constData(), -1);
+                return fail(msg.constData());
             }
         } else {
             value = sqlite3_value_double(v);
@@ -307,6 +305,14 @@ bool textAsNumber(sqlite3_context* ctx, const QString& text, sqlite3_value* numb
 }
 
 bool isTextValue(int type) { return type == SQLITE_TEXT || type == SQLITE_BLOB; }
+
+void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    convert(ctx, argc, argv, false);
+}
+
+void fnTryConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    convert(ctx, argc, argv, true);
+}
 
 // sqlsrv_add(a, b): "+" by the operands' types. NULL with anything is NULL;
 // two numbers add; two texts concatenate; a text with a number is converted
@@ -501,49 +507,7 @@ bool LikeMatch(const QString& pattern, const QString& text, QChar escape) {
     return p == els.size();
 }
 
-QDateTime ParseServerDate(const QString& input, bool monthFirst) {
-    const QString text = input.trimmed();
-    if (text.isEmpty()) return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-    static const QRegularExpression timePart(
-        QStringLiteral(R"re((?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.,](\d{1,7}))?)?\s*([AaPp][Mm])?)?\s*$)re"));
-    static const QRegularExpression ymd(QStringLiteral(R"re(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2}))re"));
-    static const QRegularExpression compact(QStringLiteral(R"re(^(\d{4})(\d{2})(\d{2}))re"));
-    static const QRegularExpression dmy(QStringLiteral(R"re(^(\d{1,2})[-/.](\d{1,2})[-/.](\d{4}|\d{2}))re"));
-    int y = 0, m = 0, d = 0;
-    QRegularExpressionMatch dm;
-    if ((dm = ymd.match(text)).hasMatch()) {
-        y = dm.captured(1).toInt(), m = dm.captured(2).toInt(), d = dm.captured(3).toInt();
-    } else if ((dm = compact.match(text)).hasMatch()) {
-        y = dm.captured(1).toInt(), m = dm.captured(2).toInt(), d = dm.captured(3).toInt();
-    } else if ((dm = dmy.match(text)).hasMatch()) {
-        d = dm.captured(1).toInt(), m = dm.captured(2).toInt(), y = dm.captured(3).toInt();
-        if (monthFirst) std::swap(d, m);
-        if (dm.captured(3).size() == 2) y += y < 50 ? 2000 : 1900;
-    } else {
-        return QDateTime();
-    }
-    const QString rest = text.mid(dm.capturedLength());
-    const QRegularExpressionMatch tm = timePart.match(rest);
-    if (!tm.hasMatch() || tm.capturedStart() != 0) return QDateTime();
-    int hh = tm.captured(1).toInt(), mm = tm.captured(2).toInt(), ss = tm.captured(3).toInt();
-    const int ms = tm.captured(4).isEmpty() ? 0 : QString(tm.captured(4) + QStringLiteral("00")).left(3).toInt();
-    const QString ampm = tm.captured(5).toUpper();
-    if (!ampm.isEmpty()) {
-        if (hh < 1 || hh > 12) return QDateTime();
-        if (ampm == QLatin1String("PM") && hh < 12) hh += 12;
-        if (ampm == QLatin1String("AM") && hh == 12) hh = 0;
-    }
-    const QDate date(y, m, d);
-    const QTime time(hh, mm, ss, ms);
-    if (!date.isValid() || !time.isValid()) return QDateTime();
-    return QDateTime(date, time);
-}
-
-QString IsoDateTime(const QDateTime& value) {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-int RegisterFunctions(sqlite3* db, const QByteArray* login) {
+int RegisterFunctions(sqlite3* db, const Session* session) {
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation(db, kCollation, SQLITE_UTF8, nullptr, collate);
     struct Fn {
@@ -553,16 +517,21 @@ int RegisterFunctions(sqlite3* db, const QByteArray* login) {
     };
     static const Fn fns[] = {{"LEN", 1, fnLen},           {"CHARINDEX", 2, fnCharIndex}, {"CHARINDEX", 3, fnCharIndex},
                              {"UPPER", 1, fnUpper},       {"LOWER", 1, fnLower},         {"like", 2, fnLike},
-                             {"like", 3, fnLike},         {"sqlsrv_convert", 2, fnConvert},
-                             {"sqlsrv_convert", 3, fnConvert}, {"sqlsrv_datetime", 1, fnDateTime},
-                             {"sqlsrv_add", 2, fnAdd},    {"sqlsrv_cmp", 2, fnCompare},
-                             {"sqlsrv_fixed", 2, fnFixed}};
+                             {"like", 3, fnLike},         {"sqlsrv_add", 2, fnAdd},
+                             {"sqlsrv_cmp", 2, fnCompare}, {"sqlsrv_fixed", 2, fnFixed}};
     for (const Fn& f : fns)
         if (rc == SQLITE_OK) rc = sqlite3_create_function_v2(db, f.name, f.args, det, nullptr, f.fn, nullptr, nullptr, nullptr);
-    for (const char* name : {"SUSER_SNAME", "USER_NAME"})
+    // These read the session (login, date order) when they run.
+    static const Fn withSession[] = {{"SUSER_SNAME", 0, fnLogin},         {"USER_NAME", 0, fnLogin},
+                                     {"sqlsrv_convert", 2, fnConvert},    {"sqlsrv_convert", 3, fnConvert},
+                                     {"sqlsrv_try_convert", 2, fnTryConvert}, {"sqlsrv_try_convert", 3, fnTryConvert},
+                                     {"sqlsrv_datetime", 1, fnDateTime}};
+    for (const Fn& f : withSession)
         if (rc == SQLITE_OK)
-            rc = sqlite3_create_function_v2(db, name, 0, SQLITE_UTF8, const_cast<QByteArray*>(login), fnLogin, nullptr,
-                                            nullptr, nullptr);
+            rc = sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, const_cast<Session*>(session), f.fn,
+                                            nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = RegisterDateFunctions(db, session);
+    if (rc == SQLITE_OK) rc = RegisterTextFunctions(db);
     return rc;
 }
 

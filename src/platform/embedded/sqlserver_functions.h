@@ -9,6 +9,8 @@
 //   CHARINDEX(f, t[, s])   1-based position of f in t, 0 when absent
 //   UPPER, LOWER           for every letter, not only ASCII
 //   sqlsrv_convert(type, value[, style])   CONVERT and CAST
+//   sqlsrv_try_convert(type, value[, style])   TRY_CONVERT and TRY_CAST:
+//                          NULL where sqlsrv_convert fails
 //   sqlsrv_add(a, b)       "+" by the operands' types: texts concatenate,
 //                          numbers add, a text with a number is converted
 //   sqlsrv_cmp(a, b)       a comparison by the operands' types: -1, 0, 1 or
@@ -16,18 +18,22 @@
 //   sqlsrv_fixed(v, d)     a money or decimal value as text with d decimals
 //   sqlsrv_datetime(x)     a date text in the forms the server reads, as
 //                          "yyyy-mm-dd hh:mm:ss"; fails as the server does
+//                          (read in the connection's date order)
 //   SUSER_SNAME(), USER_NAME()   the login of the connection string
 
-#include <QByteArray>
-#include <QDateTime>
+#include "platform/embedded/sqlserver_dates.h"
+#include "platform/embedded/sqlserver_session.h"
+
 #include <QString>
 
 struct sqlite3;
 
 namespace plat::sqlserver {
 
-// Registers everything above. `login` must outlive the connection.
-int RegisterFunctions(sqlite3* db, const QByteArray* login);
+// Registers everything above, the date functions (sqlserver_dates.h) and
+// the text functions (sqlserver_text_functions.h). `session` must outlive
+// the connection.
+int RegisterFunctions(sqlite3* db, const Session* session);
 
 // The collation's order: <0, 0 or >0.
 int CompareText(const QString& a, const QString& b);
@@ -35,12 +41,7 @@ int CompareText(const QString& a, const QString& b);
 // SQL Server's LIKE on texts.
 bool LikeMatch(const QString& pattern, const QString& text, QChar escape = QChar());
 
-// A date text as the server reads it with day-month-year as the date order
-// (dd/mm/yyyy, dd-mm-yy, yyyy-mm-dd, yyyymmdd, each with an optional time
-// hh:mm[:ss[.fff]] [AM|PM]). Two-digit years below 50 are 20xx. The empty
-// text is 1900-01-01 as on the server. Invalid: an invalid QDateTime.
-QDateTime ParseServerDate(const QString& text, bool monthFirst = false);
-QString IsoDateTime(const QDateTime& value);
+// ParseServerDate and IsoDateTime: see sqlserver_dates.h.
 
 // Messages of the conversion failures the functions raise.
 inline constexpr const char* kDateConversionFailed =

@@ -80,6 +80,18 @@ const RewriteCase kRewrites[] = {
     {"ConvertInsideCast", "SELECT CAST(CONVERT(varchar(5), A) AS int) FROM T",
      "SELECT sqlsrv_convert('int',sqlsrv_convert('varchar(5)', A) ) FROM T"},
     {"CastWithoutAsLeftAlone", "SELECT CAST(A) FROM T", "SELECT CAST(A) FROM T"},
+    {"TryConvertAndTryCast", "SELECT TRY_CONVERT(int, A), TRY_CAST(B AS int) FROM T",
+     "SELECT sqlsrv_try_convert('int', A), sqlsrv_try_convert('int',B ) FROM T"},
+    // LEFT( and RIGHT( are functions; LEFT [OUTER] JOIN stays a join.
+    {"LeftFunctionBesideLeftJoins",
+     "SELECT LEFT(a, 2), right (b, 1) FROM T LEFT JOIN U ON 1=1 LEFT OUTER JOIN V ON 1=1 RIGHT JOIN W ON 1=1",
+     "SELECT sqlsrv_left(a, 2), sqlsrv_right (b, 1) FROM T LEFT JOIN U ON 1=1 LEFT OUTER JOIN V ON 1=1 RIGHT JOIN W ON 1=1"},
+    {"DatePartKeywordBecomesText", "SELECT DATEADD(day, 1, F), DATEDIFF( mi , F, G), DATEPART(DW, F) FROM T",
+     "SELECT DATEADD('day', 1, F), DATEDIFF( 'mi' , F, G), DATEPART('DW', F) FROM T"},
+    {"DatePartInsideCast", "SELECT CAST(DATEADD(d, 1, F) AS varchar(10)) FROM T",
+     "SELECT sqlsrv_convert('varchar(10)',DATEADD('d', 1, F) ) FROM T"},
+    {"DataLengthOfUnicodeLiteral", "SELECT DATALENGTH(N'ab'), DATALENGTH('ab') FROM T",
+     "SELECT DATALENGTH('ab',2), DATALENGTH('ab') FROM T"},
     // "+" decides by the values' types when it runs.
     {"PlusBecomesACall", "SELECT A + B FROM T", "SELECT sqlsrv_add(A , B) FROM T"},
     {"PlusAfterAProductBeforeAMinus", "SELECT A * 2 + B - 1 FROM T", "SELECT sqlsrv_add(A * 2 , B) - 1 FROM T"},
