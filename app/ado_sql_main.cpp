@@ -14,6 +14,7 @@
 
 #include "platform/ado/ado_connection.h"
 #include "platform/ado/ado_recordset.h"
+#include "platform/ado/row_cells.h"
 #include "platform/ado/connection_string.h"
 #include "platform/core/runtime_error.h"
 #include "platform/embedded/sqlserver_dialect.h"
@@ -25,6 +26,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -34,15 +36,43 @@ void write(const QString& line) {
     std::fputc('\n', stdout);
 }
 
-QString cell(const plat::Variant& v) {
-    using T = plat::Variant::Type;
-    switch (v.type()) {
-    case T::Null: return QStringLiteral("NULL");
-    case T::Boolean: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case T::Date: return v.toDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    default: return v.toString();
+// Rows go out a line each, as the recordset reads them, through a buffer
+// written a block at a time (a line at a time to a terminal). A cell is
+// written from the bytes it comes in: no QString for a value only printed.
+class RowPrinter final : public plat::CellSink {
+public:
+    RowPrinter() : block_(isatty(fileno(stdout)) ? 0 : 65536) { out_.reserve(block_ + 4096); }
+    ~RowPrinter() override { flush(); }
+    RowPrinter(const RowPrinter&) = delete;
+    RowPrinter& operator=(const RowPrinter&) = delete;
+
+    void row(const plat::CellView* cells, int count) override {
+        for (int i = 0; i < count; ++i) {
+            if (i) out_ += '\t';
+            append(cells[i]);
+        }
+        out_ += '\n';
+        if (out_.size() >= block_) flush();
     }
-}
+    void flush() {
+        if (!out_.empty()) std::fwrite(out_.data(), 1, out_.size(), stdout);
+        out_.clear();
+    }
+
+private:
+    void append(const plat::CellView& cell) {
+        using T = plat::Variant::Type;
+        switch (cell.type) {
+        case T::Null: out_ += "NULL"; break;
+        case T::Boolean: out_ += cell.integer ? '1' : '0'; break;
+        case T::Date: out_ += cell.value.toDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(); break;
+        default: plat::AppendCellText(out_, cell);
+        }
+    }
+
+    std::size_t block_;
+    std::string out_;
+};
 
 void printErrors(const plat::Connection& connection, const plat::RuntimeError& raised) {
     const auto& items = connection.errors().items();
@@ -54,24 +84,18 @@ void printErrors(const plat::Connection& connection, const plat::RuntimeError& r
         write(QStringLiteral("error: %1 %2 %3 %4").arg(e.Number).arg(e.NativeError).arg(e.SQLState, e.Description));
 }
 
-// Each row is written as soon as it is read: the recordset reads the rows
-// of the last result from the engine as it moves, so the output starts at
-// once and memory stays flat however many rows there are.
+// Each row is printed as soon as it is read: the recordset hands over the
+// rows of the last result as it reads them from the engine, so the output
+// starts at once and memory stays flat however many rows there are.
 void printResults(plat::Recordset& rs) {
-    QString line;
     while (rs.State() == plat::adStateOpen) {
         const int fields = rs.FieldCount();
         QStringList header;
         for (int i = 0; i < fields; ++i) header << rs.Fields(i).Name();
         write(header.join(QLatin1Char('\t')));
-        while (!rs.Eof()) {
-            line.resize(0);  // keeps its room for the next row
-            for (int i = 0; i < fields; ++i) {
-                if (i) line += QLatin1Char('\t');
-                line += cell(rs.Fields(i).Value());
-            }
-            write(line);
-            rs.MoveNext();
+        {
+            RowPrinter printer;
+            rs.ReadRows(printer);
         }
         rs.NextRecordset();
     }

@@ -233,6 +233,42 @@ QVector<QVector<Variant>> Recordset::GetRows() {
     return out;
 }
 
+void Recordset::ReadRows(CellSink& sink) {
+    requireOpen();
+    saveEdit();
+    RowStore& rows = results_[current_].rows;
+    std::vector<CellView> cells;
+    for (long i = std::max<long>(pos_, 0); i < rows.size(); ++i) {
+        rows.cells(i, cells);
+        sink.row(cells.data(), static_cast<int>(cells.size()));
+    }
+    if (!streaming()) {
+        pos_ = rows.size();
+        return;
+    }
+    base_ += rows.size();
+    rows.clear();
+    pos_ = 0;
+    struct Counting final : CellSink {
+        explicit Counting(CellSink& target) : to(target) {}
+        void row(const CellView* cells, int count) override {
+            ++passed;
+            to.row(cells, count);
+        }
+        CellSink& to;
+        long passed = 0;
+    } counting(sink);
+    try {
+        rest_->pass(counting);
+    } catch (const ProviderError& e) {
+        base_ += counting.passed;
+        rest_.reset();
+        connection_->fail(e);
+    }
+    base_ += counting.passed;
+    rest_.reset();  // the engine's statement is done with
+}
+
 void Recordset::AddNew() {
     requireOpen();
     if (lockType_ == adLockReadOnly) raise(err::AdoNotSupported, kRecordsetSource);

@@ -26,6 +26,7 @@
 #include "platform/ado/ado_enums.h"
 #include "platform/ado/ado_field.h"
 #include "platform/ado/connection_backend.h"
+#include "platform/ado/row_cells.h"
 #include "platform/ado/variant.h"
 
 #include <QString>
@@ -69,6 +70,12 @@ public:
     // Every row from the current one to the end, as rows of values
     // (ADO's GetRows gives columns by rows; rows are handier here).
     QVector<QVector<Variant>> GetRows();
+    // Hands the rows from the current one to the end of the result to the
+    // sink, one at a time, and stands at EOF: what a loop of Fields and
+    // MoveNext reads, without a Variant per value (a forward-only recordset
+    // passes on the engine's bytes as it reads them). A failure on a later
+    // row raises as MoveNext does, the rows before it handed over.
+    void ReadRows(CellSink& sink);
 
     // Moving off a row being added or edited (or adding another) saves it
     // first, as Update would.

@@ -3,6 +3,7 @@
 // Backends: SQLite (embedded, linked directly) and unixODBC (servers).
 
 #include "platform/ado/ado_errors.h"
+#include "platform/ado/row_cells.h"
 #include "platform/ado/row_store.h"
 #include "platform/ado/variant.h"
 
@@ -47,6 +48,10 @@ public:
     // Appends the next row to `rows`; false when the result has no more.
     // Throws ProviderError when the engine fails on the way.
     virtual bool fetch(RowStore& rows) = 0;
+    // Hands every row left to the sink, as fetch would read them. Throws
+    // ProviderError as fetch does, the rows before the failure handed over.
+    // The default fetches each row; an engine can hand its own bytes.
+    virtual void pass(CellSink& sink);
 };
 
 struct ExecResult {

@@ -1,5 +1,5 @@
-// Reading a statement's rows one at a time: the generic form for backends
-// that fetch a whole result at once.
+// Reading a statement's rows one at a time: the generic forms for backends
+// that fetch a whole result at once or a row at a time.
 
 #include "platform/ado/connection_backend.h"
 
@@ -24,6 +24,17 @@ ExecResult ConnectionBackend::executeRows(const QString& sql, RowSink& sink, int
     }
     r.results.clear();
     return r;
+}
+
+void RowSource::pass(CellSink& sink) {
+    RowStore row;
+    std::vector<CellView> cells;
+    for (;;) {
+        row.clear();
+        if (!fetch(row)) return;
+        row.cells(0, cells);
+        sink.row(cells.data(), static_cast<int>(cells.size()));
+    }
 }
 
 }  // namespace plat

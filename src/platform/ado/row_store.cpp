@@ -293,6 +293,60 @@ Variant RowStore::read(const char*& p) const {
     }
 }
 
+void RowStore::readCell(const char*& p, CellView& cell) const {
+    using T = Variant::Type;
+    const auto tag = static_cast<unsigned char>(*p++);
+    if (tag & TagShortText) {
+        const qsizetype n = tag & 0x7f;
+        cell.type = T::Text;
+        cell.text = QByteArrayView(p, n);
+        p += n;
+        return;
+    }
+    switch (tag) {
+    case TagNull: cell.type = T::Null; return;
+    case TagText: {
+        const auto n = static_cast<qsizetype>(getCount(p));
+        cell.type = T::Text;
+        cell.text = QByteArrayView(p, n);
+        p += n;
+        return;
+    }
+    case TagInteger:
+        cell.type = T::Integer;
+        cell.integer = getInteger(p);
+        return;
+    case TagDouble: {
+        const qint64 bits = get64(p);
+        cell.type = T::Double;
+        std::memcpy(&cell.number, &bits, sizeof cell.number);
+        return;
+    }
+    case TagCurrency:
+        cell.type = T::Currency;
+        cell.integer = getInteger(p);
+        return;
+    case TagFalse:
+    case TagTrue:
+        cell.type = T::Boolean;
+        cell.integer = tag == TagTrue ? 1 : 0;
+        return;
+    case TagDate:
+    case TagOther:  // only dates are kept aside
+        cell.type = T::Date;
+        cell.value = read(--p);
+        return;
+    default: cell.type = T::Empty; return;
+    }
+}
+
+void RowStore::cells(qsizetype row, std::vector<CellView>& out) const {
+    const char* p = rowBytes(row);
+    const auto n = static_cast<std::size_t>(getCount(p));
+    out.resize(n);
+    for (std::size_t c = 0; c < n; ++c) readCell(p, out[c]);
+}
+
 Variant RowStore::value(qsizetype row, int column) const {
     const char* p = rowBytes(row);
     const quint64 count = getCount(p);

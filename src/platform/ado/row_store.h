@@ -7,6 +7,7 @@
 // read. 100,000 rows of five short columns take a few bytes beyond their
 // text, where rows of Variants took several hundred bytes a row.
 
+#include "platform/ado/row_cells.h"
 #include "platform/ado/variant.h"
 
 #include <QByteArray>
@@ -38,6 +39,9 @@ public:
     Variant value(qsizetype row, int column) const;  // Empty beyond the row's width
     int width(qsizetype row) const;
     QVector<Variant> row(qsizetype row) const;
+    // The values of a row as cells; texts view the stored bytes (valid
+    // until the store changes).
+    void cells(qsizetype row, std::vector<CellView>& out) const;
 
     void push_back(const QVector<Variant>& values);
     void replace(qsizetype row, const QVector<Variant>& values);
@@ -85,6 +89,7 @@ private:
     std::uint32_t store(const char* head, std::size_t headLength, const char* bytes, std::size_t bodyLength);
     const char* rowBytes(qsizetype row) const;
     Variant read(const char*& p) const;  // the value at p; p moves past it
+    void readCell(const char*& p, CellView& cell) const;
 
     std::vector<Block> blocks_;
     std::vector<std::unique_ptr<char[]>> long_;  // rows longer than a block

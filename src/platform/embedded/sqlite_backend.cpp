@@ -229,6 +229,33 @@ void appendRow(RowStore& rows, sqlite3_stmt* stmt, const QVector<TypeInfo>& type
     rows.endRow();
 }
 
+// The current row's values as cells: a text as the engine's bytes, an
+// integer or a double as it is; any other value as appendValue stores it.
+void rowCells(sqlite3_stmt* stmt, const QVector<TypeInfo>& types, std::vector<CellView>& cells,
+              std::vector<QByteArray>& scratch) {
+    for (int c = 0; c < types.size(); ++c) {
+        const TypeInfo& type = types[c];
+        CellView& cell = cells[static_cast<std::size_t>(c)];
+        const int storage = sqlite3_column_type(stmt, c);
+        if (storage == SQLITE_NULL) {
+            cell.type = Variant::Type::Null;
+        } else if (storage == SQLITE_TEXT && (type.category == Category::Text || type.category == Category::Binary ||
+                                              type.category == Category::Unknown)) {
+            cell.type = Variant::Type::Text;
+            cell.text = QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                       sqlite3_column_bytes(stmt, c));
+        } else if (storage == SQLITE_INTEGER && type.category == Category::Integer) {
+            cell.type = Variant::Type::Integer;
+            cell.integer = sqlite3_column_int64(stmt, c);
+        } else if (storage != SQLITE_BLOB && storage != SQLITE_TEXT && type.category == Category::Double) {
+            cell.type = Variant::Type::Double;
+            cell.number = sqlite3_column_double(stmt, c);
+        } else {
+            cell = CellOf(readValue(stmt, c, type), scratch[static_cast<std::size_t>(c)]);
+        }
+    }
+}
+
 // The rows of a statement read as the recordset moves. While it is open
 // the statement holds its place in the engine; any other use of an
 // embedded connection by the same thread first reads the rest into memory
@@ -292,6 +319,29 @@ public:
         appendRow(rows, stmt_, types_);
         onRow_ = false;
         return true;
+    }
+
+    void pass(CellSink& sink) override {
+        std::vector<CellView> cells(static_cast<std::size_t>(types_.size()));
+        std::vector<QByteArray> scratch(cells.size());
+        while (stmt_) {
+            if (!onRow_) {
+                const int rc = sqlite3_step(stmt_);
+                if (rc == SQLITE_DONE) {
+                    finish();
+                    return;
+                }
+                if (rc != SQLITE_ROW) {
+                    QVector<ErrorItem> items = failureItems();
+                    finish();
+                    throw ProviderError(items);
+                }
+            }
+            onRow_ = false;  // handed out: a drain from inside the sink starts after it
+            rowCells(stmt_, types_, cells, scratch);
+            sink.row(cells.data(), static_cast<int>(cells.size()));
+        }
+        RowSource::pass(sink);  // the rows drain() read ahead
     }
 
     // Reads the rest into memory and lets the engine's statement go; a

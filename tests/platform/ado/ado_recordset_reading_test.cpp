@@ -330,3 +330,134 @@ TEST_F(Reading, StaticRecordsetMovesBackOverEditedRows) {
 }
 
 }  // namespace
+
+// ------------------------------------------------ rows handed over as cells
+
+// Keeps each row handed over as "a|b|c", each cell through its Variant.
+struct Collect final : plat::CellSink {
+    void row(const plat::CellView* cells, int count) override {
+        QStringList fields;
+        for (int i = 0; i < count; ++i) fields << sqlitetest::cellText(cells[i].toVariant());
+        lines.push_back(fields.join(QLatin1Char('|')).toStdString());
+        if (during) during();
+    }
+    Lines lines;
+    std::function<void()> during;
+};
+
+class ReadingCells : public Reading {
+protected:
+    void SetUp() override {
+        Reading::SetUp();
+        cn->Execute(QStringLiteral(
+            "CREATE TABLE V (K int NOT NULL PRIMARY KEY, T varchar(20) NULL, F char(5) NULL, D decimal(12,2) NULL, "
+            "M money NULL, B bit NULL, W datetime NULL, R float NULL, X bigint NULL)"));
+        cn->Execute(QStringLiteral(
+            "INSERT INTO V VALUES (1, 'Caja ñandú', 'ab', 12345.67, 10.5, 1, '2026-12-09 04:22:05', 0.1, 9007199254740993) "
+            "INSERT INTO V VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) "
+            "INSERT INTO V VALUES (3, '', 'ñ', -0.5, -3, 0, '2026-01-02', 1e20, -7)"));
+    }
+    // Every row from the current one by Fields and MoveNext.
+    static Lines byFields(plat::Recordset& rs) {
+        Lines out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rs.FieldCount(); ++i) fields << sqlitetest::cellText(rs.Fields(i).Value());
+            out.push_back(fields.join(QLatin1Char('|')).toStdString());
+        }
+        return out;
+    }
+};
+
+struct CellsCase {
+    const char* name;
+    int cursorType;
+    int lockType;
+    const char* sql;
+};
+
+void PrintTo(const CellsCase& c, std::ostream* os) { *os << c.name; }
+
+const CellsCase kCellsCases[] = {
+    {"ForwardOnly", plat::adOpenForwardOnly, plat::adLockReadOnly, "SELECT * FROM V ORDER BY K"},
+    {"ForwardOnlyWithAnExpression", plat::adOpenForwardOnly, plat::adLockReadOnly,
+     "SELECT K, T + '!' AS E, D * 2 AS G, W FROM V ORDER BY K"},
+    {"Static", plat::adOpenStatic, plat::adLockReadOnly, "SELECT * FROM V ORDER BY K"},
+    {"KeysetOptimistic", plat::adOpenKeyset, plat::adLockOptimistic, "SELECT * FROM V ORDER BY K"},
+    {"AfterAnEarlierResult", plat::adOpenForwardOnly, plat::adLockReadOnly,
+     "SELECT K FROM V WHERE K = 2; SELECT * FROM V ORDER BY K"},
+};
+
+class CellsOf : public ReadingCells, public ::testing::WithParamInterface<CellsCase> {
+protected:
+    void open(plat::Recordset& rs) {
+        rs.Open(QString::fromUtf8(GetParam().sql), cn, GetParam().cursorType, GetParam().lockType);
+        if (QByteArray(GetParam().sql).contains(';')) {
+            Collect first;
+            rs.ReadRows(first);  // the whole first result
+            EXPECT_EQ(first.lines, (Lines{"2"}));
+            ASSERT_TRUE(rs.NextRecordset());
+        }
+    }
+};
+
+// Rows handed over as cells are the rows Fields and MoveNext read, from the
+// current row on, and the recordset ends where the loop ends.
+TEST_P(CellsOf, ReadRowsGivesWhatFieldsGive) {
+    plat::Recordset looped, handed;
+    open(looped);
+    open(handed);
+    looped.MoveNext();
+    handed.MoveNext();
+    const Lines expected = byFields(looped);
+    ASSERT_EQ(expected.size(), 2u);
+    Collect got;
+    handed.ReadRows(got);
+    EXPECT_EQ(got.lines, expected);
+    EXPECT_TRUE(handed.Eof());
+    EXPECT_EQ(handed.AbsolutePosition(), looped.AbsolutePosition());
+    Collect none;
+    handed.ReadRows(none);  // at the end: nothing more
+    EXPECT_TRUE(none.lines.empty());
+    EXPECT_FALSE(handed.NextRecordset());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, CellsOf, ::testing::ValuesIn(kCellsCases),
+                         [](const ::testing::TestParamInfo<CellsCase>& c) { return std::string(c.param.name); });
+
+// A row the engine fails on raises from ReadRows with the error list filled,
+// the rows before it handed over; so too when another statement ran in
+// between (which read the rest ahead).
+TEST_F(ReadingCells, AFailureOnALaterRowRaisesFromReadRows) {
+    cn->Execute(QStringLiteral("UPDATE TA_CCOSTO SET DESCRIPCION = '5' WHERE CODIGO = '1'"));
+    for (bool interleaved : {false, true}) {
+        SCOPED_TRACE(interleaved);
+        cn->errors().Clear();
+        plat::Recordset rs;
+        rs.Open(QStringLiteral("SELECT CODIGO FROM TA_CCOSTO WHERE CAST(DESCRIPCION AS int) > 0"), cn);
+        if (interleaved) {
+            EXPECT_EQ(Rows(*cn, QStringLiteral("SELECT COUNT(*) FROM TA_CCOSTO")), (Lines{"3"}));
+        }
+        Collect got;
+        EXPECT_EQ(raisedNumber([&] { rs.ReadRows(got); }), plat::err::TypeConversion);
+        EXPECT_EQ(got.lines, (Lines{"1"}));
+        EXPECT_EQ(Natives(*cn), (QList<long>{245}));
+        EXPECT_TRUE(rs.Eof());
+        rs.Close();
+    }
+}
+
+// A sink that runs a statement on the same connection while rows are being
+// handed over still gets every row.
+TEST_F(ReadingCells, ASinkThatRunsAStatementGetsEveryRow) {
+    auto rs = cn->Execute(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO"));
+    Collect got;
+    Lines counted;
+    got.during = [&] {
+        if (counted.empty()) counted = Rows(*cn, QStringLiteral("SELECT COUNT(*) FROM V"));
+    };
+    rs->ReadRows(got);
+    EXPECT_EQ(got.lines, (Lines{"1|Pan", "2|Leche", "3|Carne"}));
+    EXPECT_EQ(counted, (Lines{"3"}));
+    EXPECT_TRUE(rs->Eof());
+}

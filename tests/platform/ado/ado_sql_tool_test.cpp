@@ -82,6 +82,56 @@ TEST(AdoSqlTool, PrintsTheRowsReadBeforeARowThatFails) {
               "records affected: -1\n");
 }
 
+// Each kind of value in its printed form: texts as stored (char padded),
+// decimals and money without trailing zeros, NULL, bits as 1/0, dates as
+// yyyy-MM-dd HH:mm:ss, large doubles in exponent form; columns from
+// expressions too, and every result of a batch (the last one read as the
+// engine gives its rows).
+TEST(AdoSqlTool, PrintsEachKindOfValueInItsForm) {
+    QTemporaryDir dir;
+    const ToolRun r = adoSql(
+        QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.filePath(QStringLiteral("v.db"))),
+        "CREATE TABLE V (K int NOT NULL PRIMARY KEY, T varchar(20) NULL, F char(5) NULL, D decimal(12,2) NULL, "
+        "M money NULL, B bit NULL, W datetime NULL, R float NULL, X bigint NULL)\n"
+        "INSERT INTO V VALUES (1, 'Caja \xc3\xb1" "and\xc3\xba', 'ab', 12345.67, 10.5, 1, '2026-12-09 04:22:05', 0.1, "
+        "9007199254740993)\n"
+        "INSERT INTO V VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)\n"
+        "INSERT INTO V VALUES (3, '', '\xc3\xb1', -0.5, -3, 0, '2026-01-02', 1e20, -7)\n"
+        "GO\n"
+        "SELECT K, T + '!' AS E, D * 2 AS G, W, 1.5 AS L FROM V ORDER BY K\n"
+        "SELECT * FROM V ORDER BY K\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "records affected: 3\n"
+              "K\tE\tG\tW\tL\n"
+              "1\tCaja \xc3\xb1" "and\xc3\xba!\t24691.34\t2026-12-09 04:22:05\t1.5\n"
+              "2\tNULL\tNULL\tNULL\t1.5\n"
+              "3\t!\t-1\t2026-01-02 00:00:00\t1.5\n"
+              "K\tT\tF\tD\tM\tB\tW\tR\tX\n"
+              "1\tCaja \xc3\xb1" "and\xc3\xba\tab   \t12345.67\t10.5\t1\t2026-12-09 04:22:05\t0.1\t9007199254740993\n"
+              "2\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\n"
+              "3\t\t\xc3\xb1    \t-0.5\t-3\t0\t2026-01-02 00:00:00\t1e+20\t-7\n"
+              "records affected: -1\n");
+}
+
+// Rows are written out in blocks: many rows come out whole and in order,
+// before what the next batch prints.
+TEST(AdoSqlTool, ManyRowsComeOutWholeAndInOrder) {
+    QTemporaryDir dir;
+    QByteArray input = "CREATE TABLE T (ID int NOT NULL PRIMARY KEY, N varchar(40) NOT NULL)\nBEGIN TRANSACTION\n";
+    std::string expected = "records affected: 4000\nID\tN\n";
+    for (int i = 1; i <= 4000; ++i) {
+        const std::string n = "row number " + std::to_string(i) + " of the table";
+        input += "INSERT INTO T VALUES (" + QByteArray::number(i) + ", '" + QByteArray::fromStdString(n) + "')\n";
+        expected += std::to_string(i) + "\t" + n + "\n";
+    }
+    input += "COMMIT TRANSACTION\nGO\nSELECT ID, N FROM T ORDER BY ID\nGO\nSELECT X FROM T\n";
+    expected += "records affected: -1\nerror: -2147217900 207 42S22 Invalid column name 'X'.\n";
+    const ToolRun r = adoSql(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.filePath(QStringLiteral("m.db"))), input);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, expected);
+}
+
 TEST(AdoSqlTool, ConnectionThatCannotOpenFailsWithItsError) {
     QTemporaryDir dir;
     const ToolRun r = adoSql(QStringLiteral("Provider=SQLite;Data Source=%1").arg(dir.path()), "SELECT 1\n");

@@ -1,0 +1,125 @@
+#include "platform/ado/row_cells.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace plat {
+
+Variant CellView::toVariant() const {
+    using T = Variant::Type;
+    switch (type) {
+    case T::Empty: return Variant();
+    case T::Null: return Variant::null();
+    case T::Text: return Variant(QString::fromUtf8(text));
+    case T::Integer: return Variant(static_cast<long long>(integer));
+    case T::Double: return Variant(number);
+    case T::Currency: return Variant::currencyScaled(integer);
+    case T::Boolean: return Variant(integer != 0);
+    case T::Date: return value;
+    }
+    return Variant();
+}
+
+CellView CellOf(const Variant& value, QByteArray& scratch) {
+    using T = Variant::Type;
+    CellView cell;
+    cell.type = value.type();
+    switch (value.type()) {
+    case T::Empty:
+    case T::Null: break;
+    case T::Text:
+        scratch = value.toString().toUtf8();
+        cell.text = QByteArrayView(scratch);
+        break;
+    case T::Integer: cell.integer = value.toInteger(); break;
+    case T::Double: cell.number = value.toDouble(); break;
+    case T::Currency: cell.integer = value.currencyTenThousandths(); break;
+    case T::Boolean: cell.integer = value.toBool() ? 1 : 0; break;
+    case T::Date: cell.value = value; break;
+    }
+    return cell;
+}
+
+namespace {
+
+void appendInteger(std::string& out, qint64 v) {
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, r.ptr);
+}
+
+void appendUtf8(std::string& out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+// A double as Variant::text() writes it: whole numbers below 1e15 as
+// integers, anything else with 15 significant digits ("g"). Between 1 and
+// 1e15, a number whose shortest exact form has at most 15 significant
+// digits has that form as its 15-digit rounding too, written in decimals
+// by either rule; it is written from the shortest form directly. Any other
+// goes the general way.
+void appendDouble(std::string& out, double d) {
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
+        appendInteger(out, static_cast<qint64>(d));
+        return;
+    }
+    if (std::isfinite(d) && std::fabs(d) >= 1 && std::fabs(d) < 1e15) {
+        char buffer[48];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
+        if (r.ec == std::errc()) {
+            int digits = 0;
+            for (const char* p = buffer; p < r.ptr; ++p) digits += *p >= '0' && *p <= '9';
+            if (digits <= 15) {
+                out.append(buffer, r.ptr);
+                return;
+            }
+        }
+    }
+    appendUtf8(out, Variant(d).text());
+}
+
+void appendCurrency(std::string& out, qint64 scaled) {
+    const bool negative = scaled < 0;
+    const quint64 magnitude = negative ? quint64(-(scaled + 1)) + 1 : quint64(scaled);
+    if (negative) out += '-';
+    char buffer[24];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 10000);
+    out.append(buffer, r.ptr);
+    unsigned frac = static_cast<unsigned>(magnitude % 10000);
+    if (!frac) return;
+    char digits[5] = {'.', char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
+                      char('0' + frac % 10)};
+    int n = 5;
+    while (digits[n - 1] == '0') --n;
+    out.append(digits, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+void AppendCellText(std::string& out, const CellView& cell) {
+    using T = Variant::Type;
+    switch (cell.type) {
+    case T::Empty:
+    case T::Null: return;
+    case T::Text: {
+        // ASCII as it is; anything else as the QString made of it gives it
+        // back (a byte that is not UTF-8 becomes a replacement character).
+        for (const char c : cell.text) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                appendUtf8(out, QString::fromUtf8(cell.text));
+                return;
+            }
+        }
+        out.append(cell.text.data(), static_cast<std::size_t>(cell.text.size()));
+        return;
+    }
+    case T::Integer: appendInteger(out, cell.integer); return;
+    case T::Double: appendDouble(out, cell.number); return;
+    case T::Currency: appendCurrency(out, cell.integer); return;
+    case T::Boolean: out += cell.integer ? "True" : "False"; return;
+    case T::Date: appendUtf8(out, cell.value.text()); return;
+    }
+}
+
+}  // namespace plat
