@@ -53,6 +53,31 @@ void appendUtf8(std::string& out, const QString& text) {
     out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
+// The shortest decimal form of d, when it has at most 15 significant
+// digits and 1 <= |d| < 1e15 (d not whole): the fewest decimals k for which
+// the number m / 10^k, m the nearest integer to d * 10^k, is d again (the
+// quotient of two exact doubles is the double nearest the true one, and at
+// 15 digits no two such numbers are that close). False when there is none.
+bool appendShortDecimals(std::string& out, double d) {
+    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    const double magnitude = std::fabs(d);
+    int whole = 1;  // digits before the point
+    while (whole < 15 && magnitude >= kTens[whole]) ++whole;
+    for (int k = 1; whole + k <= 15; ++k) {
+        const double scaled = std::nearbyint(magnitude * kTens[k]);
+        if (scaled / kTens[k] != magnitude) continue;
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<qint64>(scaled));
+        const int n = static_cast<int>(r.ptr - digits);  // more than k: the number is at least 1
+        if (d < 0) out += '-';
+        out.append(digits, static_cast<std::size_t>(n - k));
+        out += '.';
+        out.append(digits + n - k, static_cast<std::size_t>(k));
+        return true;
+    }
+    return false;
+}
+
 // A double as Variant::text() writes it: whole numbers below 1e15 as
 // integers, anything else with 15 significant digits ("g"). Between 1 and
 // 1e15, a number whose shortest exact form has at most 15 significant
@@ -64,18 +89,7 @@ void appendDouble(std::string& out, double d) {
         appendInteger(out, static_cast<qint64>(d));
         return;
     }
-    if (std::isfinite(d) && std::fabs(d) >= 1 && std::fabs(d) < 1e15) {
-        char buffer[48];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
-        if (r.ec == std::errc()) {
-            int digits = 0;
-            for (const char* p = buffer; p < r.ptr; ++p) digits += *p >= '0' && *p <= '9';
-            if (digits <= 15) {
-                out.append(buffer, r.ptr);
-                return;
-            }
-        }
-    }
+    if (std::isfinite(d) && std::fabs(d) >= 1 && std::fabs(d) < 1e15 && appendShortDecimals(out, d)) return;
     appendUtf8(out, Variant(d).text());
 }
 
