@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace plat {
 
@@ -46,6 +48,18 @@ void appendInteger(std::string& out, qint64 v) {
     char buffer[24];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
     out.append(buffer, r.ptr);
+}
+
+bool isAscii(const char* p, qsizetype n) {
+    std::uint64_t seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
+    return !(seen & 0x8080808080808080ULL);
 }
 
 void appendUtf8(std::string& out, const QString& text) {
@@ -119,11 +133,9 @@ void AppendCellText(std::string& out, const CellView& cell) {
     case T::Text: {
         // ASCII as it is; anything else as the QString made of it gives it
         // back (a byte that is not UTF-8 becomes a replacement character).
-        for (const char c : cell.text) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                appendUtf8(out, QString::fromUtf8(cell.text));
-                return;
-            }
+        if (!isAscii(cell.text.data(), cell.text.size())) {
+            appendUtf8(out, QString::fromUtf8(cell.text));
+            return;
         }
         out.append(cell.text.data(), static_cast<std::size_t>(cell.text.size()));
         return;
