@@ -44,6 +44,17 @@ long long RelojNs() {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
+// With LOOKUP_BENCH_SMAPS=FILE the memory map at the first paint is copied
+// there (where the resident memory goes, mapping by mapping).
+void CopiaMapa(const char* paso = "") {
+    if (!qEnvironmentVariableIsSet("LOOKUP_BENCH_SMAPS")) return;
+    const QString destino = qEnvironmentVariable("LOOKUP_BENCH_SMAPS") + QString::fromLatin1(paso);
+    QFile::remove(destino);
+    QFile mapa(QStringLiteral("/proc/self/smaps"));
+    QFile salida(destino);
+    if (mapa.open(QIODevice::ReadOnly) && salida.open(QIODevice::WriteOnly)) salida.write(mapa.readAll());
+}
+
 long PicoKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -128,8 +139,10 @@ void Conecta(const QString& ruta) {
 
 int Ventana(const QString& ruta) {
     if (qEnvironmentVariableIsSet("LOOKUP_BENCH_STEPS")) std::fprintf(stderr, "before_connect_kb=%ld\n", PicoKb());
+    CopiaMapa("_0");
     Conecta(ruta);
     if (qEnvironmentVariableIsSet("LOOKUP_BENCH_STEPS")) std::fprintf(stderr, "after_connect_kb=%ld\n", PicoKb());
+    CopiaMapa("_1");
     if (!db::DB().gOpenFlag) return 1;
     lookup::Lib_FrmCons3 v;
     v.SQL = qEnvironmentVariableIsSet("LOOKUP_BENCH_SQL") ? qEnvironmentVariable("LOOKUP_BENCH_SQL")
@@ -150,14 +163,17 @@ int Ventana(const QString& ruta) {
                     }(),
                     static_cast<long long>(v.Modelo().BytesAlmacenados()));
         std::fflush(stdout);
+        CopiaMapa();
         QMetaObject::invokeMethod(qApp, [] { qApp->exit(0); }, Qt::QueuedConnection);
     });
     v.Lista()->viewport()->installEventFilter(&pintura);
     if (qEnvironmentVariableIsSet("LOOKUP_BENCH_STEPS")) std::fprintf(stderr, "window_made_kb=%ld\n", PicoKb());
+    CopiaMapa("_2");
     QElapsedTimer carga;
     carga.start();
     v.Load();
     std::fprintf(stderr, "load_ms=%lld loaded_kb=%ld\n", static_cast<long long>(carga.elapsed()), PicoKb());
+    CopiaMapa("_3");
     v.show();
     return QApplication::exec();
 }
@@ -206,6 +222,7 @@ int Desnuda() {
     PrimeraPintura pintura([] {
         std::printf("paint_ns=%lld maxrss_kb=%ld\n", RelojNs(), PicoKb());
         std::fflush(stdout);
+        CopiaMapa();
         QMetaObject::invokeMethod(qApp, [] { qApp->exit(0); }, Qt::QueuedConnection);
     });
     w.installEventFilter(&pintura);

@@ -26,11 +26,14 @@ now() { date +%s%N; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p"; }
 
-win_ms=(); bare_ms=(); con_ms=(); win_kb=(); bare_kb=()
+win_ms=(); bare_ms=(); con_ms=(); win_kb=(); bare_kb=(); empty_kb=()
 for ((i = 0; i < runs; i++)); do
     t0=$(now); out=$("$bin" window "$work/suite.db")
     win_ms+=($(( ($(echo "$out" | field paint_ns) - t0) / 1000000 ))); win_kb+=($(echo "$out" | field maxrss_kb))
     text_bytes=$(echo "$out" | field text_bytes); rows=$(echo "$out" | field rows); store=$(echo "$out" | field store_bytes)
+    # The same window on a statement that lists no rows: what the window
+    # itself costs, before any row.
+    empty_kb+=($(LOOKUP_BENCH_SQL="$query WHERE 1=0" "$bin" window "$work/suite.db" | field maxrss_kb))
     t0=$(now); out=$("$bin" bare)
     bare_ms+=($(( ($(echo "$out" | field paint_ns) - t0) / 1000000 ))); bare_kb+=($(echo "$out" | field maxrss_kb))
     t0=$(now); sqlite3 "$work/plain.db" "$query" > /dev/null; t1=$(now)
@@ -38,9 +41,11 @@ for ((i = 0; i < runs; i++)); do
 done
 w=$(printf '%s\n' "${win_ms[@]}" | median); b=$(printf '%s\n' "${bare_ms[@]}" | median); c=$(printf '%s\n' "${con_ms[@]}" | median)
 wk=$(printf '%s\n' "${win_kb[@]}" | median); bk=$(printf '%s\n' "${bare_kb[@]}" | median)
+ek=$(printf '%s\n' "${empty_kb[@]}" | median)
 echo "rows listed: $rows; bytes of the rows' text: $text_bytes; bytes of the list's store: $store"
 echo "(a) window to first paint: ${w} ms; bare window: ${b} ms; sqlite3 console: ${c} ms (medians of $runs runs)"
 echo "    window - bare = $((w - b)) ms; limit 2 x console = $((2 * c)) ms"
 "$bin" search "$work/suite.db" | sed 's/^/(b) Busqueda per keystroke: /'
 limit_kb=$((bk + 3 * text_bytes / 1024))
 echo "(c) peak memory: window ${wk} kB; bare window ${bk} kB; limit bare + 3 x text = ${limit_kb} kB"
+echo "    the same window listing no rows: ${ek} kB (the rows add $((wk - ek)) kB)"

@@ -104,6 +104,9 @@ bool LectorFilas::row(const QByteArrayView* celdas, int cuantas) {
     return true;
 }
 
-void LectorFilas::Termina() { modelo_.PublicaFilas(); }
+void LectorFilas::Termina() {
+    modelo_.PublicaFilas();
+    modelo_.TerminaLectura();
+}
 
 }  // namespace lookup

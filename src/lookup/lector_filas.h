@@ -46,7 +46,7 @@ public:
 
     void columns(const QVector<plat::ColumnInfo>& columnas) override;
     bool row(const QByteArrayView* celdas, int cuantas) override;
-    // Shows the rows of the last, incomplete block.
+    // Shows the rows of the last, incomplete block; the read is over.
     void Termina();
 
     qint64 Leidas() const { return leidas_; }

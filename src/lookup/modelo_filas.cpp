@@ -4,15 +4,23 @@
 
 #include <QBrush>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace lookup {
 
 namespace {
 
-constexpr int kBitsDesplazamiento = 18;
-constexpr quint32 kTamTrozo = 1u << kBitsDesplazamiento;  // 256 KiB
-constexpr quint32 kMaxTrozos = 1u << (32 - kBitsDesplazamiento);
+constexpr int kBitsDesplazamiento = 16;
+constexpr quint32 kTamTrozo = 1u << kBitsDesplazamiento;  // 64 KiB
+constexpr quint32 kMaxTrozos = (1u << (32 - kBitsDesplazamiento)) - 1;  // ~0u is never a place
+constexpr quint32 kSinLugar = ~0u;
+constexpr qsizetype kMaxEntradas = 1 << 22;
+// A dictionary is kept while it takes at most half as much again as the
+// texts it replaces (plus a little); it is looked at every kCeldasRevision cells.
+constexpr qint64 kHolguraDiccionario = 16384;
+constexpr qint64 kCeldasRevision = 1024;
 
 inline char Minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -60,6 +68,15 @@ void EscribeLargo(QByteArray& destino, quint32 largo) {
     destino.append(static_cast<char>(largo));
 }
 
+inline int BytesLargo(quint32 largo) {
+    int n = 1;
+    while (largo >= 0x80) {
+        largo >>= 7;
+        ++n;
+    }
+    return n;
+}
+
 inline quint32 LeeLargo(const char*& p) {
     quint32 largo = 0;
     int corrimiento = 0;
@@ -73,6 +90,33 @@ inline quint32 LeeLargo(const char*& p) {
 
 }  // namespace
 
+void ModeloFilas::Arreglo::Agrega(quint32 v) {
+    if (n_ == cap_) {
+        // Doubling while small, then a quarter more each time (large blocks
+        // are moved by the system without a copy).
+        const qsizetype nueva = cap_ < 65536 ? std::max<qsizetype>(16, cap_ * 2) : cap_ + cap_ / 4;
+        void* p = std::realloc(datos_, static_cast<size_t>(nueva) * sizeof(quint32));
+        if (!p) throw std::bad_alloc();
+        datos_ = static_cast<quint32*>(p);
+        cap_ = nueva;
+    }
+    datos_[n_++] = v;
+}
+
+void ModeloFilas::Arreglo::Ajusta() {
+    if (n_ == cap_ || n_ == 0) return;
+    if (void* p = std::realloc(datos_, static_cast<size_t>(n_) * sizeof(quint32))) {
+        datos_ = static_cast<quint32*>(p);
+        cap_ = n_;
+    }
+}
+
+void ModeloFilas::Arreglo::Libera() {
+    std::free(datos_);
+    datos_ = nullptr;
+    n_ = cap_ = 0;
+}
+
 ModeloFilas::ModeloFilas(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ModeloFilas::Reinicia(const QStringList& titulos) {
@@ -80,14 +124,12 @@ void ModeloFilas::Reinicia(const QStringList& titulos) {
     beginResetModel();
     titulos_ = titulos;
     std::vector<Trozo>().swap(trozos_);
-    std::vector<quint32>().swap(filas_);
+    filas_.Libera();
+    diccionarios_ = std::vector<Diccionario>(static_cast<size_t>(titulos.size()));
     fila_.clear();
-    std::vector<char>().swap(marcas_);
-    std::vector<quint8>().swap(colores_);
     paleta_.clear();
-    std::vector<quint32>().swap(orden_);
     cambios_.clear();
-    almacenadas_ = publicadas_ = celdasFila_ = 0;
+    publicadas_ = celdasFila_ = 0;
     endResetModel();
 }
 
@@ -98,48 +140,125 @@ void ModeloFilas::SetCasillas(bool casillas) {
     endResetModel();
 }
 
-void ModeloFilas::AgregaCelda(QStringView texto) { AgregaCeldaUtf8(texto.toUtf8()); }
-
-void ModeloFilas::AgregaCeldaUtf8(QByteArrayView texto) {
-    if (celdasFila_ >= Columnas()) return;
-    EscribeLargo(fila_, static_cast<quint32>(texto.size()));
-    fila_.append(texto.data(), texto.size());
-    ++celdasFila_;
-}
-
-void ModeloFilas::CierraFila(qint64 color, bool marcada) {
-    while (celdasFila_ < Columnas()) AgregaCeldaUtf8(QByteArrayView());
-    celdasFila_ = 0;
-    const auto largo = static_cast<quint32>(fila_.size());
+quint32 ModeloFilas::Reserva(quint32 largo) {
     if (trozos_.empty() || trozos_.back().tam - trozos_.back().usado < largo) {
-        if (trozos_.size() >= kMaxTrozos) {  // the store is full: the row is dropped
-            fila_.clear();
-            return;
-        }
+        if (trozos_.size() >= kMaxTrozos) return kSinLugar;
         Trozo t;
         t.tam = std::max(kTamTrozo, largo);
         t.datos.reset(new char[t.tam]);
         trozos_.push_back(std::move(t));
     }
     Trozo& t = trozos_.back();
-    if (largo) std::memcpy(t.datos.get() + t.usado, fila_.constData(), largo);
-    filas_.push_back(static_cast<quint32>((trozos_.size() - 1) << kBitsDesplazamiento) | t.usado);
+    const quint32 lugar = static_cast<quint32>((trozos_.size() - 1) << kBitsDesplazamiento) | t.usado;
     t.usado += largo;
-    fila_.clear();
-    marcas_.push_back(marcada ? 1 : 0);
+    return lugar;
+}
+
+char* ModeloFilas::Dir(quint32 ubicacion) const {
+    return trozos_[ubicacion >> kBitsDesplazamiento].datos.get() + (ubicacion & (kTamTrozo - 1));
+}
+
+QByteArrayView ModeloFilas::Entrada(int columna, quint32 codigo) const {
+    const char* p = Dir(diccionarios_[static_cast<size_t>(columna)].entradas[codigo]);
+    const quint32 largo = LeeLargo(p);
+    return QByteArrayView(p, largo);
+}
+
+qint64 ModeloFilas::Codigo(int columna, QByteArrayView texto) {
+    Diccionario& d = diccionarios_[static_cast<size_t>(columna)];
+    if (!d.activo) return -1;
+    const auto largo = static_cast<quint32>(texto.size());
+    auto deja = [&] {
+        d.activo = false;
+        std::vector<quint32>().swap(d.tabla);
+        return qint64(-1);
+    };
+    if (d.tabla.empty()) d.tabla.assign(1024, 0);
+    size_t mascara = d.tabla.size() - 1;
+    size_t h = qHash(texto) & mascara;
+    qint64 codigo = -1;
+    while (const quint32 ocupado = d.tabla[h]) {
+        if (Entrada(columna, ocupado - 1) == texto) {
+            codigo = ocupado - 1;
+            break;
+        }
+        h = (h + 1) & mascara;
+    }
+    if (codigo < 0) {
+        if (d.entradas.size() >= kMaxEntradas) return deja();
+        const quint32 lugar = Reserva(static_cast<quint32>(BytesLargo(largo)) + largo);
+        if (lugar == kSinLugar) return deja();
+        QByteArray cabeza;
+        EscribeLargo(cabeza, largo);
+        char* p = Dir(lugar);
+        std::memcpy(p, cabeza.constData(), static_cast<size_t>(cabeza.size()));
+        if (largo) std::memcpy(p + cabeza.size(), texto.data(), largo);
+        codigo = d.entradas.size();
+        d.entradas.Agrega(lugar);
+        d.tabla[h] = static_cast<quint32>(codigo + 1);
+        d.bytesDiccionario += cabeza.size() + largo + static_cast<qint64>(sizeof(quint32));
+        if (static_cast<size_t>(d.entradas.size()) * 2 > d.tabla.size()) {
+            std::vector<quint32> tabla(d.tabla.size() * 2, 0);
+            mascara = tabla.size() - 1;
+            for (qsizetype e = 0; e < d.entradas.size(); ++e) {
+                size_t k = qHash(Entrada(columna, static_cast<quint32>(e))) & mascara;
+                while (tabla[k]) k = (k + 1) & mascara;
+                tabla[k] = static_cast<quint32>(e + 1);
+            }
+            d.tabla.swap(tabla);
+        }
+    }
+    d.bytesDiccionario += BytesLargo(static_cast<quint32>(codigo) << 1 | 1);
+    d.bytesEnFila += BytesLargo(largo << 1) + largo;
+    if (++d.celdas % kCeldasRevision == 0 && d.bytesDiccionario > d.bytesEnFila * 3 / 2 + kHolguraDiccionario) deja();
+    return codigo;
+}
+
+void ModeloFilas::AgregaCelda(QStringView texto) { AgregaCeldaUtf8(texto.toUtf8()); }
+
+void ModeloFilas::AgregaCeldaUtf8(QByteArrayView texto) {
+    if (celdasFila_ >= Columnas()) return;
+    const qint64 codigo = texto.size() < (1 << 30) ? Codigo(celdasFila_, texto) : -1;
+    if (codigo >= 0) {
+        EscribeLargo(fila_, static_cast<quint32>(codigo) << 1 | 1);
+    } else {
+        EscribeLargo(fila_, static_cast<quint32>(texto.size()) << 1);
+        fila_.append(texto.data(), texto.size());
+    }
+    ++celdasFila_;
+}
+
+void ModeloFilas::CierraFila(qint64 color, bool marcada) {
+    while (celdasFila_ < Columnas()) AgregaCeldaUtf8(QByteArrayView());
+    celdasFila_ = 0;
     quint8 indice = 0;
     if (color >= 0) {
         const qint64 c = color & 0xFFFFFF;
         const auto it = std::find(paleta_.begin(), paleta_.end(), c);
         if (it != paleta_.end())
             indice = static_cast<quint8>(it - paleta_.begin() + 1);
-        else if (paleta_.size() < 255) {
+        else if (paleta_.size() < 127) {
             paleta_.push_back(c);
             indice = static_cast<quint8>(paleta_.size());
         }
     }
-    colores_.push_back(indice);
-    ++almacenadas_;
+    const quint32 lugar = Reserva(static_cast<quint32>(fila_.size()) + 1);
+    if (lugar != kSinLugar) {  // a full store drops the row
+        char* p = Dir(lugar);
+        p[0] = static_cast<char>(indice << 1 | (marcada ? 1 : 0));
+        if (!fila_.isEmpty()) std::memcpy(p + 1, fila_.constData(), static_cast<size_t>(fila_.size()));
+        filas_.Agrega(lugar);
+    }
+    fila_.clear();
+}
+
+void ModeloFilas::TerminaLectura() {
+    for (Diccionario& d : diccionarios_) {
+        d.activo = false;
+        std::vector<quint32>().swap(d.tabla);
+        d.entradas.Ajusta();
+    }
+    filas_.Ajusta();
 }
 
 void ModeloFilas::AgregaFila(const QStringList& celdas, qint64 color, bool marcada) {
@@ -149,80 +268,78 @@ void ModeloFilas::AgregaFila(const QStringList& celdas, qint64 color, bool marca
 
 void ModeloFilas::PublicaFilas() {
     ultima_ = {};
-    if (almacenadas_ == publicadas_) return;
-    beginInsertRows(QModelIndex(), publicadas_, almacenadas_ - 1);
-    if (!orden_.empty())
-        for (int i = publicadas_; i < almacenadas_; ++i) orden_.push_back(static_cast<quint32>(i));
-    publicadas_ = almacenadas_;
+    const int almacenadas = static_cast<int>(filas_.size());
+    if (almacenadas == publicadas_) return;
+    beginInsertRows(QModelIndex(), publicadas_, almacenadas - 1);
+    publicadas_ = almacenadas;
     endInsertRows();
 }
 
-QByteArrayView ModeloFilas::Crudo(quint32 almacenada, int columna) const {
-    const quint32 ubicacion = filas_[almacenada];
-    const char* p = trozos_[ubicacion >> kBitsDesplazamiento].datos.get() + (ubicacion & (kTamTrozo - 1));
+QByteArrayView ModeloFilas::Crudo(quint32 ubicacion, int columna) const {
+    const char* p = Dir(ubicacion) + 1;
     for (int c = 0;; ++c) {
-        const quint32 largo = LeeLargo(p);
-        if (c == columna) return QByteArrayView(p, largo);
-        p += largo;
+        const quint32 v = LeeLargo(p);
+        if (c == columna) return (v & 1) ? Entrada(columna, v >> 1) : QByteArrayView(p, v >> 1);
+        if (!(v & 1)) p += v >> 1;
     }
 }
 
-QByteArrayView ModeloFilas::Celda(quint32 almacenada, int columna, QByteArray& editada) const {
+QByteArrayView ModeloFilas::Celda(quint32 ubicacion, int columna, QByteArray& editada) const {
     if (!cambios_.isEmpty()) {
-        const auto it = cambios_.constFind(static_cast<quint64>(almacenada) * Columnas() + columna);
+        const auto it = cambios_.constFind(static_cast<quint64>(ubicacion) * Columnas() + columna);
         if (it != cambios_.constEnd()) {
             editada = it->toUtf8();
             return QByteArrayView(editada);
         }
     }
-    return Crudo(almacenada, columna);
+    return Crudo(ubicacion, columna);
 }
 
 QString ModeloFilas::Texto(int fila, int columna) const {
     if (fila < 0 || fila >= publicadas_ || columna < 0 || columna >= Columnas()) return QString();
-    const quint32 a = Almacenada(fila);
+    const quint32 u = filas_[fila];
     if (!cambios_.isEmpty()) {
-        const auto it = cambios_.constFind(static_cast<quint64>(a) * Columnas() + columna);
+        const auto it = cambios_.constFind(static_cast<quint64>(u) * Columnas() + columna);
         if (it != cambios_.constEnd()) return *it;
     }
-    return QString::fromUtf8(Crudo(a, columna));
+    return QString::fromUtf8(Crudo(u, columna));
 }
 
 void ModeloFilas::CambiaTexto(int fila, int columna, const QString& texto) {
     ultima_ = {};
     if (fila < 0 || fila >= publicadas_ || columna < 0 || columna >= Columnas()) return;
-    cambios_.insert(static_cast<quint64>(Almacenada(fila)) * Columnas() + columna, texto);
+    cambios_.insert(static_cast<quint64>(filas_[fila]) * Columnas() + columna, texto);
     const QModelIndex i = index(fila, columna);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
 }
 
-bool ModeloFilas::Marcada(int fila) const {
-    return fila >= 0 && fila < publicadas_ && marcas_[Almacenada(fila)] != 0;
-}
+bool ModeloFilas::Marcada(int fila) const { return fila >= 0 && fila < publicadas_ && (Cabecera(fila) & 1) != 0; }
 
 void ModeloFilas::Marca(int fila, bool marcada) {
     if (fila < 0 || fila >= publicadas_) return;
-    marcas_[Almacenada(fila)] = marcada ? 1 : 0;
+    quint8& c = Cabecera(fila);
+    c = static_cast<quint8>((c & ~1u) | (marcada ? 1u : 0u));
     const QModelIndex i = index(fila, 0);
     Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
 }
 
 void ModeloFilas::InvierteMarcas() {
-    for (int f = 0; f < publicadas_; ++f) marcas_[Almacenada(f)] = marcas_[Almacenada(f)] ? 0 : 1;
+    for (int f = 0; f < publicadas_; ++f) Cabecera(f) ^= 1;
     if (publicadas_ > 0) Q_EMIT dataChanged(index(0, 0), index(publicadas_ - 1, 0), {Qt::CheckStateRole});
 }
 
 qint64 ModeloFilas::Color(int fila) const {
     if (fila < 0 || fila >= publicadas_) return -1;
-    const quint8 i = colores_[Almacenada(fila)];
-    return i == 0 ? -1 : paleta_[i - 1];
+    const int i = Cabecera(fila) >> 1;
+    return i == 0 ? -1 : paleta_[static_cast<size_t>(i - 1)];
 }
 
 qint64 ModeloFilas::BytesAlmacenados() const {
-    qint64 b = 0;
+    qint64 b = static_cast<qint64>(trozos_.capacity() * sizeof(Trozo) + filas_.capacity() * sizeof(quint32));
     for (const Trozo& t : trozos_) b += t.tam;
-    return b + static_cast<qint64>(filas_.capacity() * sizeof(quint32) + marcas_.capacity() + colores_.capacity() +
-                                   orden_.capacity() * sizeof(quint32) + trozos_.capacity() * sizeof(Trozo));
+    for (const Diccionario& d : diccionarios_)
+        b += static_cast<qint64>(d.entradas.capacity() * sizeof(quint32) + d.tabla.capacity() * sizeof(quint32));
+    return b;
 }
 
 int ModeloFilas::Busqueda(int columna, const QString& valor) const {
@@ -249,7 +366,7 @@ int ModeloFilas::Busqueda(int columna, const QString& valor) const {
     const qsizetype n = clave.size();
     const char* k = clave.constData();
     for (int f = desde; f < publicadas_; ++f) {
-        QByteArrayView celda = Crudo(Almacenada(f), columna);
+        QByteArrayView celda = Crudo(filas_[f], columna);
         if (celda.size() < n) continue;
         if (!celda.isEmpty() && (celda.front() == ' ' || celda.back() == ' ')) celda = RecortaBytes(celda);
         qsizetype i = 0;
@@ -263,17 +380,18 @@ void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
     if (columna < 0 || columna >= Columnas()) return;
     ultima_ = {};
     Q_EMIT layoutAboutToBeChanged();
-    if (orden_.empty()) {
-        orden_.resize(publicadas_);
-        for (int i = 0; i < publicadas_; ++i) orden_[i] = static_cast<quint32>(i);
-    }
     // Sort keys: the first eight bytes of each text, lower case, when they are
-    // ASCII; two keys that differ decide as the full comparison would.
-    std::vector<quint64> claves(almacenadas_, 0);
-    std::vector<char> puras(almacenadas_, 0);
+    // ASCII (the top bit then stays clear; any other text gets all bits set);
+    // two ASCII keys that differ decide as the full comparison would.
+    struct Clave {
+        quint32 alta, baja, lugar;
+        quint64 Valor() const { return static_cast<quint64>(alta) << 32 | baja; }
+    };
+    std::vector<Clave> claves(static_cast<size_t>(publicadas_));
     QByteArray e;
-    for (const quint32 a : orden_) {
-        const QByteArrayView t = Celda(a, columna, e);
+    for (int f = 0; f < publicadas_; ++f) {
+        const quint32 lugar = filas_[f];
+        const QByteArrayView t = Celda(lugar, columna, e);
         quint64 k = 0;
         bool pura = true;
         for (int i = 0; i < 8; ++i) {
@@ -281,20 +399,24 @@ void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
             if (b >= 0x80) pura = false;
             k = (k << 8) | static_cast<unsigned char>(Minuscula(static_cast<char>(b)));
         }
-        claves[a] = k;
-        puras[a] = pura ? 1 : 0;
+        if (!pura) k = ~quint64(0);
+        claves[static_cast<size_t>(f)] = {static_cast<quint32>(k >> 32), static_cast<quint32>(k), lugar};
     }
-    // Equal texts keep their stored order, without the extra buffer of a stable sort.
+    // Equal texts keep their stored order (rows lie in the arena in the order
+    // they were stored), without the extra buffer of a stable sort.
     QByteArray ea, eb;
-    std::sort(orden_.begin(), orden_.end(), [&](quint32 x, quint32 y) {
+    constexpr quint64 kNoAscii = quint64(1) << 63;
+    std::sort(claves.begin(), claves.end(), [&](const Clave& x, const Clave& y) {
+        const quint64 kx = x.Valor(), ky = y.Valor();
         int c = 0;
-        if (puras[x] && puras[y] && claves[x] != claves[y])
-            c = claves[x] < claves[y] ? -1 : 1;
+        if (!(kx & kNoAscii) && !(ky & kNoAscii) && kx != ky)
+            c = kx < ky ? -1 : 1;
         else
-            c = Compara(Celda(x, columna, ea), Celda(y, columna, eb));
+            c = Compara(Celda(x.lugar, columna, ea), Celda(y.lugar, columna, eb));
         if (c != 0) return orden == Qt::AscendingOrder ? c < 0 : c > 0;
-        return x < y;
+        return x.lugar < y.lugar;
     });
+    for (int f = 0; f < publicadas_; ++f) filas_[f] = claves[static_cast<size_t>(f)].lugar;
     Q_EMIT layoutChanged();
 }
 

@@ -1,9 +1,15 @@
 #pragma once
-// The rows of a lookup list: one compact store of the cells' text (UTF-8,
-// each cell preceded by its length, rows packed into fixed-size chunks with
-// one offset per row), a check mark and a text colour per row, and the list
-// order as a permutation of the stored rows. The model does no work in
-// data() beyond indexing; sorting and searching run on the store, never on
+// The rows of a lookup list in one compact store. Every row is one record in
+// an arena of fixed-size chunks: a byte with its check mark and its colour
+// (an index into the list's few colours), then its cells, each one either its
+// UTF-8 text preceded by its length, or the number of an entry of its
+// column's dictionary. A column whose values repeat (families, units, stock
+// figures, descriptions made of a few words) keeps each distinct value once
+// in the arena while rows are read; a column whose values do not repeat
+// stops using a dictionary after a few thousand rows and keeps its texts in
+// the rows. The list order is the array of the rows' places in the arena,
+// which sorting permutes. The model does no work in data() beyond decoding
+// the cell asked for; sorting and searching run on the store, never on
 // widgets.
 
 #include <QAbstractTableModel>
@@ -33,6 +39,9 @@ public:
     void AgregaCelda(QStringView texto);  // low-level form: cells one by one, then CierraFila
     void AgregaCeldaUtf8(QByteArrayView texto);
     void CierraFila(qint64 color, bool marcada);
+    // The end of a read: the look-up tables of the dictionaries are released
+    // (rows stored later keep their texts in the rows).
+    void TerminaLectura();
     // Shows the rows stored since the last call (one insertion per block).
     void PublicaFilas();
 
@@ -69,21 +78,57 @@ private:
         quint32 tam = 0;
         quint32 usado = 0;
     };
-    quint32 Almacenada(int fila) const { return orden_.empty() ? static_cast<quint32>(fila) : orden_[fila]; }
+    // An array of 32-bit values grown in place (large blocks grow without a copy).
+    class Arreglo {
+    public:
+        Arreglo() = default;
+        Arreglo(const Arreglo&) = delete;
+        Arreglo& operator=(const Arreglo&) = delete;
+        ~Arreglo() { Libera(); }
+        void Agrega(quint32 v);
+        void Ajusta();  // capacity down to the size
+        void Libera();
+        quint32* begin() const { return datos_; }
+        quint32& operator[](qsizetype i) const { return datos_[i]; }
+        qsizetype size() const { return n_; }
+        qsizetype capacity() const { return cap_; }
+
+    private:
+        quint32* datos_ = nullptr;
+        qsizetype n_ = 0, cap_ = 0;
+    };
+    // The distinct values of a column. `tabla` finds a value's entry while
+    // rows are read (open addressing; entry + 1, 0 free).
+    struct Diccionario {
+        Arreglo entradas;  // place of every entry in the arena
+        std::vector<quint32> tabla;
+        bool activo = true;
+        qint64 bytesEnFila = 0;     // what the column's cells would take in the rows
+        qint64 bytesDiccionario = 0;  // what they take with the dictionary
+        qint64 celdas = 0;
+    };
+
+    // Room for `largo` bytes in the arena; its place (chunk << 16 | offset), or
+    // ~0u when the store is full.
+    quint32 Reserva(quint32 largo);
+    char* Dir(quint32 ubicacion) const;
+    // The number of the dictionary entry for a text, adding it when new; -1
+    // when the column keeps its texts in the rows.
+    qint64 Codigo(int columna, QByteArrayView texto);
+    QByteArrayView Entrada(int columna, quint32 codigo) const;
+    quint8& Cabecera(int fila) const { return *reinterpret_cast<quint8*>(Dir(filas_[fila])); }
     // The stored bytes of a cell (without its edits).
-    QByteArrayView Crudo(quint32 almacenada, int columna) const;
-    QByteArrayView Celda(quint32 almacenada, int columna, QByteArray& editada) const;
+    QByteArrayView Crudo(quint32 ubicacion, int columna) const;
+    QByteArrayView Celda(quint32 ubicacion, int columna, QByteArray& editada) const;
 
     QStringList titulos_;
     bool casillas_ = false;
     std::vector<Trozo> trozos_;
-    std::vector<quint32> filas_;   // chunk << 18 | offset of every stored row
+    Arreglo filas_;  // list position -> place of the row in the arena
+    std::vector<Diccionario> diccionarios_;
     QByteArray fila_;              // the row being stored
-    std::vector<char> marcas_;
-    std::vector<quint8> colores_;  // index into paleta_; 0 none
     std::vector<qint64> paleta_;   // Windows colours in use
-    std::vector<quint32> orden_;   // list position -> stored row; empty: stored order
-    QHash<quint64, QString> cambios_;
+    QHash<quint64, QString> cambios_;  // edited cells by place and column
     // The last search: a key that extends it cannot match before its result
     // (and matches nothing when it found nothing), so typing scans on from there.
     struct UltimaBusqueda {
@@ -92,7 +137,6 @@ private:
         int resultado = 0;
     };
     mutable UltimaBusqueda ultima_;
-    int almacenadas_ = 0;
     int publicadas_ = 0;
     int celdasFila_ = 0;  // cells of the row being stored
 };

@@ -51,7 +51,68 @@ TEST(ModeloFilas, ColoursMarksAndEdits) {
     EXPECT_EQ(m.Texto(1, 0), "nuevo");
     m.Ordena(0, Qt::AscendingOrder);
     EXPECT_EQ(m.Texto(0, 0), "nuevo");  // sorting reads the edited text
-    EXPECT_TRUE(m.Marcada(0));          // marks follow their rows
+    EXPECT_TRUE(m.Marcada(0));          // marks and colours follow their rows
+    EXPECT_EQ(m.Color(0), -1);
+    EXPECT_EQ(m.Texto(1, 0), "x");
+    EXPECT_FALSE(m.Marcada(1));
+    EXPECT_EQ(m.Texto(2, 0), "z");
+    EXPECT_TRUE(m.Marcada(2));
+    EXPECT_EQ(m.Color(2), 0x0000FF);
+}
+
+// A read of many rows: a column of unique codes, one of a few long repeated
+// values and one of some hundreds of values; rows stored after the read ends.
+TEST(ModeloFilas, RepeatedValuesAreKeptOnceAndEveryTextReadsBack) {
+    const int n = 30000;
+    auto fila = [](int i) {
+        return QStringList{QString("C%1").arg(i, 6, 10, QChar('0')), QString("FAMILIA DE ARTICULOS NUMERO %1").arg(i % 7),
+                           QString("Tornillo %1 mm ñ").arg(i % 500)};
+    };
+    ModeloFilas m;
+    m.Reinicia({"CODIGO", "FAMILIA", "DESCRIPCION"});
+    qint64 bytesTexto = 0;
+    for (int i = 0; i < n; ++i) {
+        const QStringList f = fila(i);
+        for (const QString& c : f) bytesTexto += c.toUtf8().size();
+        m.AgregaFila(f, i % 3 == 0 ? 0x00C000 : -1, i % 5 == 0);
+    }
+    m.PublicaFilas();
+    m.TerminaLectura();
+    m.AgregaFila(fila(3));  // a value seen before, stored after the read
+    m.AgregaFila({"C999999", "FAMILIA NUEVA", ""});
+    m.PublicaFilas();
+    ASSERT_EQ(m.Filas(), n + 2);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ((QStringList{m.Texto(i, 0), m.Texto(i, 1), m.Texto(i, 2)}), fila(i)) << i;
+        ASSERT_EQ(m.Color(i), i % 3 == 0 ? 0x00C000 : -1) << i;
+        ASSERT_EQ(m.Marcada(i), i % 5 == 0) << i;
+    }
+    EXPECT_EQ((QStringList{m.Texto(n, 0), m.Texto(n, 1), m.Texto(n, 2)}), fila(3));
+    EXPECT_EQ((QStringList{m.Texto(n + 1, 0), m.Texto(n + 1, 1), m.Texto(n + 1, 2)}),
+              (QStringList{"C999999", "FAMILIA NUEVA", ""}));
+    // The repeated texts are not stored once per row.
+    EXPECT_LT(m.BytesAlmacenados(), bytesTexto / 2) << m.BytesAlmacenados() << " of " << bytesTexto;
+
+    EXPECT_EQ(m.Busqueda(0, "c012345"), 12346);
+    EXPECT_EQ(m.Busqueda(1, "familia de articulos numero 6"), 7);
+    EXPECT_EQ(m.Busqueda(2, "TORNILLO 499"), 500);
+    EXPECT_EQ(m.Busqueda(1, "familia n"), n + 2);
+    // Equal families keep their stored order.
+    m.Ordena(1, Qt::DescendingOrder);
+    EXPECT_EQ(m.Texto(0, 1), "FAMILIA NUEVA");
+    EXPECT_EQ(m.Texto(1, 0), "C000006");
+    EXPECT_EQ(m.Texto(2, 0), "C000013");
+    EXPECT_EQ(m.Texto(n + 1, 0), "C029995");  // the last row of family 0
+    EXPECT_FALSE(m.Marcada(1));  // marks follow their rows: 6 and 13 unmarked, 20 marked
+    EXPECT_EQ(m.Texto(3, 0), "C000020");
+    EXPECT_TRUE(m.Marcada(3));
+    m.Ordena(0, Qt::AscendingOrder);
+    EXPECT_EQ(m.Texto(0, 0), "C000000");
+    EXPECT_TRUE(m.Marcada(0));
+    EXPECT_EQ(m.Texto(4, 0), "C000003");
+    EXPECT_EQ(m.Texto(3, 0), "C000003");  // the copy stored after the read sorts after it
+    EXPECT_EQ(m.Color(3), 0x00C000);
+    EXPECT_EQ(m.Color(4), -1);
 }
 
 TEST(ModeloFilas, SortIgnoresCaseAndKeepsTheOrderOfEqualTexts) {
