@@ -497,8 +497,9 @@ void collateLiterals(QVector<Token>& toks) {
 // ISNULL, GETDATE, CURRENT_TIMESTAMP, CONVERT, CAST, TRY_CONVERT,
 // TRY_CAST, LEFT( and RIGHT( (join keywords in SQLite), the datepart
 // keyword of DATEADD, DATEDIFF and DATEPART (a text argument here) and
-// DATALENGTH of an N'...' literal, in one pass from left to right. CAST(value AS type) turns into sqlsrv_convert('type', value):
-// the value moves behind the type, so each CAST collects its value in a node
+// DATALENGTH of an N'...' literal, in one pass from left to right.
+// CAST(value AS type) turns into sqlsrv_convert('type', value): the value
+// moves behind the type, so each CAST collects its value in a node
 // of its own and the nodes are joined once at the end; nested CASTs cost
 // time in proportion to the length of the statement.
 void rewriteFunctions(QVector<Token>& toks) {
