@@ -62,14 +62,23 @@ const char* const kDatosDemo[] = {
     "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) VALUES ('CLetra', '0', 'Colores')",
 };
 
-void CreaBase(const QString& archivo, const QStringList& sentencias) {
+// `soloTablas`: the tables to create (with their indexes); empty for the whole schema.
+void CreaBase(const QString& archivo, const QStringList& sentencias, const QStringList& soloTablas = {}) {
     QFile::remove(archivo);
     auto cn = std::make_shared<plat::Connection>();
+    auto seCrea = [&](const QString& lote) {
+        if (soloTablas.isEmpty()) return true;
+        for (const QString& tabla : soloTablas)
+            if (lote.contains(QStringLiteral("CREATE TABLE dbo.") + tabla + QStringLiteral(" ("), Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
     try {
         cn->Open(QStringLiteral("Provider=SQLite;Data Source=") + plat::ConnectionString::quoteValue(archivo) +
                  QStringLiteral(";Mode=Create;"));
         cn->BeginTrans();
-        for (const QString& lote : plat::sqlserver::SplitScriptOnGo(EsquemaSuite())) cn->Execute(lote);
+        for (const QString& lote : plat::sqlserver::SplitScriptOnGo(EsquemaSuite()))
+            if (seCrea(lote)) cn->Execute(lote);
         for (const QString& s : sentencias) cn->Execute(s);
         cn->CommitTrans();
         cn->Close();
@@ -87,8 +96,11 @@ void CreaBaseDemo(const QString& archivo) {
     QStringList datos;
     for (const char* s : kDatosDemo) datos << QString::fromUtf8(s);
     CreaBase(info.absoluteFilePath(), datos);
+    // The statistics database holds only the configuration table: every
+    // start opens it, and a smaller schema opens faster.
     CreaBase(global::ArchivoEstadisticasEmbebido(info.absoluteFilePath()),
-             {QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) VALUES ('TimeOut', '90', 'BaseDeDatos')")});
+             {QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) VALUES ('TimeOut', '90', 'BaseDeDatos')")},
+             {QStringLiteral("TA_CONFIGURACION")});
 }
 
 QString ParametrosDemo(const QString& archivo, const QString& usuario) {

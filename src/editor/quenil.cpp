@@ -3,6 +3,8 @@
 #include "platform/os/key_codes.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeySequence>
 #include <QStyle>
 #include <QToolButton>
@@ -16,18 +18,33 @@ struct DefinicionBoton {
     const char* leyenda;  // tooltip text
     Qt::Key tecla;
     QStyle::StandardPixmap icono;
+    const char* dibujo;  // Qt's own picture of that icon, without the size and suffix
 };
 
 const DefinicionBoton kBotones[] = {
-    {"NUEVO", "Nuevo", Qt::Key_F2, QStyle::SP_FileIcon},
-    {"CONSULTAR", "Consultar", Qt::Key_F3, QStyle::SP_FileDialogContentsView},
-    {"REPORTE", "Reporte", Qt::Key_F6, QStyle::SP_FileDialogDetailedView},
-    {"PLANILLA", "Planilla", Qt::Key_F7, QStyle::SP_FileDialogListView},
-    {"BORRAR", "Borrar", Qt::Key_F9, QStyle::SP_TrashIcon},
-    {"GRABAR", "Grabar", Qt::Key_F10, QStyle::SP_DialogSaveButton},
-    {"CANCELAR", "Cancelar", Qt::Key_Escape, QStyle::SP_DialogCancelButton},
-    {"CERRAR", "Cerrar", Qt::Key_F12, QStyle::SP_DialogCloseButton},
+    {"NUEVO", "Nuevo", Qt::Key_F2, QStyle::SP_FileIcon, "file"},
+    {"CONSULTAR", "Consultar", Qt::Key_F3, QStyle::SP_FileDialogContentsView, "filecontents"},
+    {"REPORTE", "Reporte", Qt::Key_F6, QStyle::SP_FileDialogDetailedView, "viewdetailed"},
+    {"PLANILLA", "Planilla", Qt::Key_F7, QStyle::SP_FileDialogListView, "viewlist"},
+    {"BORRAR", "Borrar", Qt::Key_F9, QStyle::SP_TrashIcon, "trash"},
+    {"GRABAR", "Grabar", Qt::Key_F10, QStyle::SP_DialogSaveButton, "standardbutton-save"},
+    {"CANCELAR", "Cancelar", Qt::Key_Escape, QStyle::SP_DialogCancelButton, "standardbutton-cancel"},
+    {"CERRAR", "Cerrar", Qt::Key_F12, QStyle::SP_DialogCloseButton, "standardbutton-close"},
 };
+
+// The toolbar keeps one look on every desktop: the pictures Qt's widgets
+// carry, read straight from their resources. Asking the style instead
+// searches the desktop's icon theme first, a scan of its index files that
+// costs more than the rest of the toolbar. A Qt without those pictures
+// falls back to the style.
+QIcon Icono(const DefinicionBoton& d, QStyle* estilo, const QWidget* barra) {
+    QPixmap dibujo;
+    if (!dibujo.load(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(d.dibujo) +
+                         QStringLiteral("-16.png"),
+                     "PNG"))
+        dibujo = estilo->standardPixmap(d.icono, nullptr, barra);
+    return QIcon(dibujo);
+}
 
 const DefinicionBoton* Definicion(const QString& caption) {
     for (const DefinicionBoton& d : kBotones)
@@ -48,8 +65,7 @@ Quenil::Quenil(const QStringList& botones, QWidget* parent) : QToolBar(parent) {
         const DefinicionBoton* d = Definicion(caption);
         if (!d || acciones_.contains(caption.toUpper())) continue;
         const QString nombre = QString::fromLatin1(d->caption);
-        // One picture per button: the style's icons decode every size they hold.
-        QAction* accion = addAction(QIcon(style()->standardPixmap(d->icono, nullptr, this)), nombre);
+        QAction* accion = addAction(Icono(*d, style(), this), nombre);
         accion->setObjectName(QStringLiteral("Quenil1_") + nombre);
         const QString tecla = QKeySequence(d->tecla).toString(QKeySequence::NativeText);
         accion->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(d->leyenda), tecla));

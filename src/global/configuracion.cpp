@@ -4,14 +4,18 @@
 #include "global/aviso_operador.h"
 #include "global/global_values.h"
 #include "global/sql_texto.h"
+#include "platform/ado/ado_connection.h"
 #include "platform/ado/ado_enums.h"
+#include "platform/ado/ado_recordset.h"
 #include "platform/core/step_runner.h"
 #include "platform/utility/utility_library.h"
 
+#include <QHash>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 namespace global {
 
@@ -26,9 +30,77 @@ QString TablaCfg() {
     return gTablaCfg;
 }
 
+// The keys of the start-up, read in one statement while CargaCfgSistema
+// runs: by key (trimmed, upper case) the value and auxiliary value of the
+// key's row, or nothing when the key has no row.
+struct FilaCfg {
+    QString valor;
+    QString aux;
+};
+struct LecturaConjunta {
+    QHash<QString, std::optional<FilaCfg>> claves;
+};
+std::optional<LecturaConjunta>& CfgLeidas() {
+    static std::optional<LecturaConjunta> leidas;
+    return leidas;
+}
+
+QString NormalizaClave(const QString& clave) { return clave.trimmed().toUpper(); }
+
+// Reads `claves` of the main database in one statement. Any failure leaves
+// nothing read and no trace (the connection's error list is emptied), so
+// every key is then read alone and reports its own failure as before.
+std::optional<LecturaConjunta> LeeClavesJuntas(const QStringList& claves) {
+    db::DB_Dll& base = db::DB();
+    if (!base.gOpenFlag || claves.isEmpty()) return std::nullopt;
+    const std::shared_ptr<plat::Connection> cnn = base.gCnn();
+    if (!cnn || cnn->State() != plat::adStateOpen) return std::nullopt;
+    // The Oracle bridge translates statements one key at a time.
+    if (cnn->ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive)) return std::nullopt;
+    LecturaConjunta leidas;
+    QStringList literales;
+    for (const QString& clave : claves) {
+        leidas.claves.insert(NormalizaClave(clave), std::nullopt);
+        literales << QStringLiteral("'") + Comillas(clave.trimmed()) + QStringLiteral("'");
+    }
+    const QString sql = QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + TablaCfg() +
+                        QStringLiteral(" with(nolock)  WHERE CLAVE IN (") + literales.join(QStringLiteral(", ")) +
+                        QStringLiteral(")");
+    try {
+        const std::shared_ptr<plat::Recordset> rs = cnn->Execute(sql);
+        for (; rs && rs->State() != plat::adStateClosed && !rs->Eof(); rs->MoveNext()) {
+            // The server chose the row by its own comparison (letter case,
+            // trailing blanks); the keys differ under the loosest of them,
+            // so the row belongs to exactly one. The first row of a key wins,
+            // as with a statement per key.
+            const QString clave = NormalizaClave(UtilityLibrary::ValorCampo(rs->Fields(QStringLiteral("Clave"))).text());
+            auto it = leidas.claves.find(clave);
+            if (it == leidas.claves.end() || it->has_value()) continue;
+            *it = FilaCfg{UtilityLibrary::ValorCampo(rs->Fields(QStringLiteral("Valor"))).text(),
+                          UtilityLibrary::ValorCampo(rs->Fields(QStringLiteral("ValorAux"))).text()};
+        }
+        if (rs && rs->State() != plat::adStateClosed) rs->Close();
+    } catch (const plat::RuntimeError&) {
+        cnn->errors().Clear();
+        return std::nullopt;
+    }
+    return leidas;
+}
+
 QString LeeCfg(db::DB_Dll& base, bool compruebaApertura, const QString& rutina, const QString& clave,
                QString& valorAux) {
     if (compruebaApertura && !base.gOpenFlag) return QString();
+    if (&base == &db::DB() && CfgLeidas()) {
+        const auto it = CfgLeidas()->claves.constFind(NormalizaClave(clave));
+        if (it != CfgLeidas()->claves.constEnd()) {
+            if (!it->has_value()) {
+                valorAux.clear();
+                return QStringLiteral(" ");
+            }
+            valorAux = (*it)->aux;
+            return (*it)->valor;
+        }
+    }
     std::shared_ptr<plat::Recordset> rs;
     QString sql;
     QString resultado;
@@ -282,6 +354,15 @@ qint16 CondicionIva(const QString& valor) {
 void CargaCfgSistema(const QString& carpetaAplicacion) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     gTablaCfg = QStringLiteral("ta_configuracion");
+    // Every key in one statement instead of one statement per key; the
+    // values are kept only while the keys are applied.
+    QStringList claves{QStringLiteral("CONDIVA")};
+    for (const ValorCfg& fila : TablaValoresCfg())
+        if (*fila.clave) claves << QString::fromLatin1(fila.clave);
+    struct Olvida {
+        ~Olvida() { CfgLeidas().reset(); }
+    } olvida;
+    CfgLeidas() = LeeClavesJuntas(claves);
     std::vector<plat::Step> pasos;
     for (const ValorCfg& fila : TablaValoresCfg()) {
         pasos.push_back([&fila, &carpetaAplicacion] {

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QPixmap>
 #include <QToolBar>
 #include <QWidget>
 
@@ -13,7 +14,11 @@ namespace global {
 void FormatoVentana(QWidget* ventana) {
     if (!ventana) return;
     try {
-        QIcon icono(QStringLiteral(":/ICONTESSERA"));
+        // The resource's name has no suffix: the format is named so the
+        // picture is not sniffed by every image plug-in Qt has.
+        QIcon icono;
+        QPixmap dibujo;
+        if (dibujo.load(QStringLiteral(":/ICONTESSERA"), "PNG")) icono = QIcon(dibujo);
         if (icono.isNull() && QFile::exists(QStringLiteral("tessera.ico"))) icono = QIcon(QStringLiteral("tessera.ico"));
         if (!icono.isNull()) ventana->setWindowIcon(icono);
     } catch (...) {

@@ -184,6 +184,35 @@ TEST_F(ConfiguracionTest, CargaCfgSistemaSinClavesNiUsuario) {
     EXPECT_EQ(gPERIODO, 0);
 }
 
+// The start-up reads its keys in one statement; a key that is not in the
+// list is still read on its own afterwards.
+TEST_F(ConfiguracionTest, CargaCfgSistemaLeeLasClavesEnUnaSentencia) {
+    Clave("PERIODO", "9");
+    Clave("TituloProveedores", " Proveedores ");
+    QStringList enviadas;
+    db::DB().gCnn()->setStatementSink([&](const QString& s) {
+        if (s.contains("TA_CONFIGURACION", Qt::CaseInsensitive)) enviadas << s;
+    });
+    CargaCfgSistema("/app/");
+    ASSERT_EQ(enviadas.size(), 1) << enviadas.join("\n").toStdString();
+    EXPECT_TRUE(enviadas[0].contains("WHERE CLAVE IN ('CONDIVA', 'MostrarStockenConsultas', ")) << enviadas[0].toStdString();
+    EXPECT_TRUE(enviadas[0].endsWith(", 'Top_Default')")) << enviadas[0].toStdString();
+    EXPECT_EQ(gPERIODO, 9);
+    EXPECT_EQ(gTituloProveedores, "Proveedores");
+    EXPECT_EQ(Cfg("PERIODO"), "9");  // read again, not kept from the start-up
+    EXPECT_EQ(enviadas.size(), 2);
+}
+
+// When the one statement fails the keys are read one by one, each reporting
+// its own failure: the failed statement adds no message of its own.
+TEST_F(ConfiguracionTest, CargaCfgSistemaSinTablaAvisaPorClave) {
+    Ejecuta("DROP TABLE TA_CONFIGURACION");
+    CargaCfgSistema("/app/");
+    ASSERT_GE(dialogos.prompts().size(), 2u);
+    EXPECT_TRUE(dialogos.prompts()[1].title.endsWith(" - Cfg Aviso al operador!!! - 2 "))
+        << dialogos.prompts()[1].title.toStdString();
+}
+
 TEST_F(ConfiguracionTest, ProgramaDeVentasTomaLosDecimalesDeVentas) {
     Clave("CantidadDecimales", "2");
     Clave("CantidadDecimalesVentas", "4");
