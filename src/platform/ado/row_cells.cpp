@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace plat {
 
@@ -48,9 +50,46 @@ void appendInteger(std::string& out, qint64 v) {
     out.append(buffer, r.ptr);
 }
 
+bool isAscii(const char* p, qsizetype n) {
+    std::uint64_t seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
+    return !(seen & 0x8080808080808080ULL);
+}
+
 void appendUtf8(std::string& out, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+// The shortest decimal form of d, when it has at most 15 significant
+// digits and 1 <= |d| < 1e15 (d not whole): the fewest decimals k for which
+// the number m / 10^k, m the nearest integer to d * 10^k, is d again (the
+// quotient of two exact doubles is the double nearest the true one, and at
+// 15 digits no two such numbers are that close). False when there is none.
+bool appendShortDecimals(std::string& out, double d) {
+    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    const double magnitude = std::fabs(d);
+    int whole = 1;  // digits before the point
+    while (whole < 15 && magnitude >= kTens[whole]) ++whole;
+    for (int k = 1; whole + k <= 15; ++k) {
+        const double scaled = std::nearbyint(magnitude * kTens[k]);
+        if (scaled / kTens[k] != magnitude) continue;
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<qint64>(scaled));
+        const int n = static_cast<int>(r.ptr - digits);  // more than k: the number is at least 1
+        if (d < 0) out += '-';
+        out.append(digits, static_cast<std::size_t>(n - k));
+        out += '.';
+        out.append(digits + n - k, static_cast<std::size_t>(k));
+        return true;
+    }
+    return false;
 }
 
 // A double as Variant::text() writes it: whole numbers below 1e15 as
@@ -64,18 +103,7 @@ void appendDouble(std::string& out, double d) {
         appendInteger(out, static_cast<qint64>(d));
         return;
     }
-    if (std::isfinite(d) && std::fabs(d) >= 1 && std::fabs(d) < 1e15) {
-        char buffer[48];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
-        if (r.ec == std::errc()) {
-            int digits = 0;
-            for (const char* p = buffer; p < r.ptr; ++p) digits += *p >= '0' && *p <= '9';
-            if (digits <= 15) {
-                out.append(buffer, r.ptr);
-                return;
-            }
-        }
-    }
+    if (std::isfinite(d) && std::fabs(d) >= 1 && std::fabs(d) < 1e15 && appendShortDecimals(out, d)) return;
     appendUtf8(out, Variant(d).text());
 }
 
@@ -105,11 +133,9 @@ void AppendCellText(std::string& out, const CellView& cell) {
     case T::Text: {
         // ASCII as it is; anything else as the QString made of it gives it
         // back (a byte that is not UTF-8 becomes a replacement character).
-        for (const char c : cell.text) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                appendUtf8(out, QString::fromUtf8(cell.text));
-                return;
-            }
+        if (!isAscii(cell.text.data(), cell.text.size())) {
+            appendUtf8(out, QString::fromUtf8(cell.text));
+            return;
         }
         out.append(cell.text.data(), static_cast<std::size_t>(cell.text.size()));
         return;

@@ -199,6 +199,11 @@ bool isPlainName(const QString& name) {
     return true;
 }
 
+// sqlsrv_rowcount(): @@ROWCOUNT, the rows of the connection's last statement.
+void rowCountFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_int64(ctx, *static_cast<const qint64*>(sqlite3_user_data(ctx)));
+}
+
 [[noreturn]] void throwItem(long nativeError, const QString& description) {
     throw ProviderError({ServerError(nativeError, description)});
 }
@@ -271,8 +276,12 @@ OpenResults& openResults() {
 
 class SqliteRowSource final : public RowSource {
 public:
-    SqliteRowSource(sqlite3* db, sqlite3_stmt* stmt, QVector<TypeInfo> types, QString verb, QString catalog)
-        : db_(db), stmt_(stmt), types_(std::move(types)), verb_(std::move(verb)), catalog_(std::move(catalog)) {
+    // `rows` counts the rows the engine hands out (@@ROWCOUNT); it is only
+    // touched while the statement is open, and the backend drains every
+    // open statement before it closes.
+    SqliteRowSource(sqlite3* db, sqlite3_stmt* stmt, QVector<TypeInfo> types, QString verb, QString catalog, qint64* rows)
+        : db_(db), stmt_(stmt), types_(std::move(types)), verb_(std::move(verb)), catalog_(std::move(catalog)),
+          rows_(rows) {
         OpenResults& open = openResults();
         const std::lock_guard<std::mutex> lock(open.mutex);
         open.list.emplace_back(this, std::this_thread::get_id());
@@ -305,6 +314,7 @@ public:
                 finish();
                 throw ProviderError(items);
             }
+            ++*rows_;
         }
         appendRow(rows, stmt_, types_);
         onRow_ = false;
@@ -343,6 +353,7 @@ public:
             const int rc = sqlite3_step(stmt_);
             if (rc == SQLITE_ROW) {
                 onRow_ = true;
+                ++*rows_;
                 continue;
             }
             if (rc != SQLITE_DONE) failure_ = failureItems();
@@ -368,6 +379,7 @@ private:
     sqlite3_stmt* stmt_;
     QVector<TypeInfo> types_;
     QString verb_, catalog_;
+    qint64* rows_;
     bool onRow_ = true;  // the engine stands on a row not handed out yet
     RowStore read_;      // rows read ahead by drain()
     qsizetype next_ = 0;
@@ -385,6 +397,13 @@ void drainOpenResults() {
             if (thread == std::this_thread::get_id()) mine.push_back(source);
     }
     for (SqliteRowSource* source : mine) source->drain();
+}
+
+// Index of the first token of `statement` from `from` on that is not a blank; -1 when none.
+int nextSignificantIn(const QVector<Token>& statement, int from) {
+    for (int k = std::max(from, 0); k < statement.size(); ++k)
+        if (statement[k].significant()) return k;
+    return -1;
 }
 
 // Only blanks and semicolons left of a statement text.
@@ -484,7 +503,9 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
         failOpen(native::CannotOpenDatabase, QStringLiteral("Cannot open database \"%1\" requested by the login. %2")
                                                  .arg(path, text(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
     sqlite3_extended_result_codes(db, 1);
-    if (RegisterFunctions(db, &session_) != SQLITE_OK)
+    if (RegisterFunctions(db, &session_) != SQLITE_OK ||
+        sqlite3_create_function_v2(db, "sqlsrv_rowcount", 0, SQLITE_UTF8, &rowCount_, rowCountFunction, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
         failOpen(native::CannotOpenDatabase, QStringLiteral("The SQL Server functions could not be registered: %1").arg(text(sqlite3_errmsg(db))));
     // Reading the schema tells a database from any other file.
     rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
@@ -494,10 +515,17 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
         failOpen(native::CannotOpenDatabase, QStringLiteral("Cannot open database \"%1\" requested by the login. %2")
                                                  .arg(path, text(sqlite3_errmsg(db))));
     }
+    // Pages a read has gone through are kept up to 256 KiB only (the file
+    // stays in the system's cache); a write transaction still holds about
+    // 2 MB of changed pages before it starts writing them to the file.
+    sqlite3_exec(db, "PRAGMA cache_size = -256; PRAGMA cache_spill = 500;", nullptr, nullptr, nullptr);
     sqlite3_progress_handler(db, 1000, progressHandler, &deadline_);
     db_ = db;
     path_ = absolute;
     trancount_ = 0;
+    rowCount_ = 0;
+    columnTypes_.clear();
+    schemaVersion_ = -1;
 }
 
 void SqliteBackend::close() {
@@ -560,11 +588,15 @@ void SqliteBackend::rollbackTrans() {
 namespace {
 
 // A result column as ADO describes it; `type` receives its declared type.
-ColumnInfo DescribeColumn(sqlite3* db, sqlite3_stmt* stmt, int c, TypeInfo& type) {
+// `names`: the names the statement writes (Rewritten::columnNames).
+ColumnInfo DescribeColumn(sqlite3* db, sqlite3_stmt* stmt, int c, TypeInfo& type, const QStringList* names) {
     ColumnInfo col;
     col.name = text(sqlite3_column_name(stmt, c));
-    // The server names an expression without an alias with the empty text.
-    if (!sqlite3_column_origin_name(stmt, c) && !isPlainName(col.name)) col.name.clear();
+    if (names && c < names->size()) {
+        if (!names->at(c).isNull()) col.name = names->at(c);  // else the alias as the engine gives it
+    } else if (!sqlite3_column_origin_name(stmt, c) && !isPlainName(col.name)) {
+        col.name.clear();  // the server names an expression without an alias with the empty text
+    }
     type = mapDeclared(text(sqlite3_column_decltype(stmt, c)));
     col.type = type.ado;
     col.definedSize = type.size;
@@ -587,11 +619,11 @@ ColumnInfo DescribeColumn(sqlite3* db, sqlite3_stmt* stmt, int c, TypeInfo& type
 }
 
 // The columns of a statement, with the way each one's values are read.
-QVector<ColumnInfo> describe(sqlite3* db, sqlite3_stmt* stmt, QVector<TypeInfo>& types) {
+QVector<ColumnInfo> describe(sqlite3* db, sqlite3_stmt* stmt, QVector<TypeInfo>& types, const QStringList* names) {
     const int n = sqlite3_column_count(stmt);
     QVector<ColumnInfo> columns(n);
     types.resize(n);
-    for (int c = 0; c < n; ++c) columns[c] = DescribeColumn(db, stmt, c, types[c]);
+    for (int c = 0; c < n; ++c) columns[c] = DescribeColumn(db, stmt, c, types[c], names);
     return columns;
 }
 
@@ -600,11 +632,12 @@ QVector<ColumnInfo> describe(sqlite3* db, sqlite3_stmt* stmt, QVector<TypeInfo>&
 ResultSet SqliteBackend::fetch(sqlite3_stmt* stmt, bool& ok) {
     ResultSet rs;
     QVector<TypeInfo> types;
-    rs.columns = describe(db_, stmt, types);
+    rs.columns = describe(db_, stmt, types, columnNames_);
     const int n = static_cast<int>(types.size());
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) appendRow(rs.rows, stmt, types);
     ok = rc == SQLITE_DONE;
+    rowCount_ = rs.rows.size();
     // Expressions have no declared type: take it from the values.
     for (int c = 0; c < n; ++c) {
         if (types[c].category != Category::Unknown) continue;
@@ -635,17 +668,18 @@ ResultSet SqliteBackend::fetch(sqlite3_stmt* stmt, bool& ok) {
 // a declared type takes its type from every row).
 bool SqliteBackend::leaveWithEngine(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok) {
     QVector<TypeInfo> types;
-    QVector<ColumnInfo> columns = describe(db_, stmt, types);
+    QVector<ColumnInfo> columns = describe(db_, stmt, types, columnNames_);
     for (const TypeInfo& t : std::as_const(types))
         if (t.category == Category::Unknown) return false;
     const int rc = sqlite3_step(stmt);
     ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
     if (!ok) return true;
+    rowCount_ = rc == SQLITE_ROW ? 1 : 0;  // the row source counts the rest
     ResultSet rs;
     rs.columns = std::move(columns);
     batch.result.results.push_back(std::move(rs));
     if (rc == SQLITE_ROW)
-        batch.result.rest = std::make_shared<SqliteRowSource>(db_, stmt, std::move(types), verb, catalog_);
+        batch.result.rest = std::make_shared<SqliteRowSource>(db_, stmt, std::move(types), verb, catalog_, &rowCount_);
     else
         sqlite3_finalize(stmt);
     return true;
@@ -655,7 +689,7 @@ bool SqliteBackend::stream(sqlite3_stmt* stmt, RowSink& sink) {
     const int n = sqlite3_column_count(stmt);
     QVector<ColumnInfo> columns(n);
     QVector<TypeInfo> types(n);
-    for (int c = 0; c < n; ++c) columns[c] = DescribeColumn(db_, stmt, c, types[c]);
+    for (int c = 0; c < n; ++c) columns[c] = DescribeColumn(db_, stmt, c, types[c], columnNames_);
     int rc = sqlite3_step(stmt);
     // Expressions have no declared type: take it from the first row's values.
     for (int c = 0; c < n; ++c) {
@@ -675,6 +709,12 @@ bool SqliteBackend::stream(sqlite3_stmt* stmt, RowSink& sink) {
         }
     }
     sink.columns(columns);
+    qint64 handed = 0;
+    struct Count {  // @@ROWCOUNT once the statement has read its values
+        qint64& rows;
+        const qint64& handed;
+        ~Count() { rows = handed; }
+    } count{rowCount_, handed};
     std::vector<QByteArray> converted(n);
     std::vector<QByteArrayView> cells(n);
     while (rc == SQLITE_ROW) {
@@ -691,6 +731,7 @@ bool SqliteBackend::stream(sqlite3_stmt* stmt, RowSink& sink) {
                 cells[c] = QByteArrayView(converted[c]);
             }
         }
+        ++handed;
         if (!sink.row(cells.data(), n)) return true;
         rc = sqlite3_step(stmt);
     }
@@ -743,6 +784,9 @@ bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch&
             if (verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE")) {
                 if (batch.result.recordsAffected < 0) batch.result.recordsAffected = 0;
                 batch.result.recordsAffected += sqlite3_changes(db_);
+                rowCount_ = sqlite3_changes(db_);
+            } else {
+                rowCount_ = 0;
             }
         }
     }
@@ -783,13 +827,51 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
         deadline_ = 0;
         return batch.result;
     }
-    const DialectContext context{catalog_};
+    const DialectContext context{catalog_, [this](const QString& table) { return columnTypes(table); }};
     const auto statements = SplitBatch(sql);
-    for (qsizetype i = 0; i < statements.size(); ++i) {
-        const auto& statement = statements[i];
+    const qsizetype count = statements.size();
+    auto firstWordOf = [&](qsizetype k) {
+        const int at = k < count ? nextSignificantIn(statements[k], 0) : -1;
+        return at < 0 ? QString() : statements[k][at].text.toUpper();
+    };
+    // IF runs the statement after it, or the one after its ELSE: unitEnd[k]
+    // is the index after statement k with the branches of an IF at k.
+    QVector<qsizetype> unitEnd;
+    bool anyIf = false;
+    for (qsizetype k = 0; k < count && !anyIf; ++k) anyIf = firstWordOf(k) == QLatin1String("IF");
+    if (anyIf) {
+        unitEnd.resize(count + 1);
+        unitEnd[count] = count;
+        for (qsizetype k = count - 1; k >= 0; --k) {
+            if (firstWordOf(k) != QLatin1String("IF")) {
+                unitEnd[k] = k + 1;
+                continue;
+            }
+            qsizetype end = unitEnd[k + 1];
+            if (end < count && firstWordOf(end) == QLatin1String("ELSE")) end = unitEnd[end + 1];
+            unitEnd[k] = end;
+        }
+    }
+    QHash<qsizetype, qsizetype> jumps;  // the end of a branch taken: over its ELSE branch
+    for (qsizetype i = 0; i < count;) {
+        if (const auto jump = jumps.constFind(i); jump != jumps.constEnd()) {
+            i = *jump;
+            continue;
+        }
         if (batch.aborted) break;
+        const auto& statement = statements[i];
+        schemaChecked_ = false;
         const Rewritten rw = Rewrite(statement, context);
+        qsizetype next = i + 1;
         try {
+            switch (rw.kind) {
+            case StatementKind::Ignored:
+            case StatementKind::Begin:
+            case StatementKind::Commit:
+            case StatementKind::Rollback:
+            case StatementKind::Use: rowCount_ = 0; break;
+            default: break;
+            }
             switch (rw.kind) {
             case StatementKind::Ignored: break;
             case StatementKind::Begin: doBegin(); break;
@@ -808,6 +890,33 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
                 }
                 break;
             case StatementKind::Use: setDefaultDatabase(rw.useDatabase); break;
+            case StatementKind::If: {
+                const qsizetype branch = i + 1;
+                if (branch >= count)
+                    throwItem(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near ')'."));
+                if (firstWordOf(branch) == QLatin1String("BEGIN") &&
+                    Rewrite(statements[branch]).kind == StatementKind::Begin &&
+                    nextSignificantIn(statements[branch], nextSignificantIn(statements[branch], 0) + 1) < 0)
+                    throwItem(native::IncorrectSyntax,
+                              QStringLiteral("Incorrect syntax near 'BEGIN'. The embedded database runs a single "
+                                             "statement in each branch of IF, without BEGIN ... END."));
+                bool holds = false;
+                if (!evaluate(rw.sql, batch, holds)) {
+                    next = unitEnd[i];
+                    break;
+                }
+                const qsizetype branchEnd = unitEnd[branch];
+                const bool hasElse = branchEnd < count && firstWordOf(branchEnd) == QLatin1String("ELSE");
+                if (holds) {
+                    next = branch;
+                    if (hasElse) jumps.insert(branchEnd, unitEnd[i]);
+                } else {
+                    next = hasElse ? branchEnd + 1 : branchEnd;
+                }
+                break;
+            }
+            case StatementKind::Else:
+                throwItem(native::KeywordSyntax, QStringLiteral("Incorrect syntax near the keyword 'ELSE'."));
             case StatementKind::DateFormat: {
                 DateOrder order;
                 if (!ParseDateOrder(rw.dateFormat, order))
@@ -817,32 +926,111 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
                 break;
             }
             default:
-                if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == statements.size()) &&
+                columnNames_ = rw.kind == StatementKind::Query ? &rw.columnNames : nullptr;
+                if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == count) &&
                     (rw.kind == StatementKind::CreateTable || rw.kind == StatementKind::AlterTable))
-                    refreshDateTriggers(rw.table);
+                    refreshTypeTriggers(rw.table);
                 break;
             }
         } catch (const ProviderError& e) {
             batch.add(e.items(), true);
         }
+        columnNames_ = nullptr;
+        i = next;
     }
     deadline_ = 0;
     return std::move(batch.result);
 }
 
+// The condition of an IF: the first column of the query's first row.
+bool SqliteBackend::evaluate(const QString& sql, Batch& batch, bool& value) {
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    auto fail = [&] {
+        batch.add(MapSqliteError(sqlite3_extended_errcode(db_), text(sqlite3_errmsg(db_)), QStringLiteral("SELECT"), catalog_));
+        syncTransaction();
+        return false;
+    };
+    if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK || !stmt)
+        return fail();
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(stmt, sqlite3_finalize);
+    const int parameters = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= parameters; ++i) {
+        const int k = batch.paramIndex++;
+        bindValue(stmt, i, k < batch.params->size() ? (*batch.params)[k] : Variant::null());
+    }
+    if (sqlite3_step(stmt) != SQLITE_ROW) return fail();
+    value = sqlite3_column_int(stmt, 0) != 0;
+    return true;
+}
+
+// The declared types of a table's or view's columns, for the rewriting.
+// The schema's version is read once per statement; a change empties what
+// was kept.
+const ColumnTypes* SqliteBackend::columnTypes(const QString& table) {
+    if (!schemaChecked_) {
+        schemaChecked_ = true;
+        int version = -1;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            version = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        if (version != schemaVersion_ || version < 0) {
+            columnTypes_.clear();
+            schemaVersion_ = version;
+        }
+    }
+    const QString key = table.toUpper();
+    auto it = columnTypes_.find(key);
+    if (it == columnTypes_.end()) {
+        ColumnTypes types;
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray info = (QStringLiteral("PRAGMA table_info(") + quoted(table) + QLatin1Char(')')).toUtf8();
+        if (sqlite3_prepare_v2(db_, info.constData(), -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW) types.insert(columnText(stmt, 1).toUpper(), ColumnTypeOf(columnText(stmt, 2)));
+        sqlite3_finalize(stmt);
+        it = columnTypes_.emplace(key, types.isEmpty() ? std::nullopt : std::optional<ColumnTypes>(std::move(types))).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
 // Date columns keep "yyyy-mm-dd hh:mm:ss" whatever form a statement gave
 // (dd/mm/yy, dd/mm/yyyy hh:mm, ...); a text that is no date fails the
-// statement as on the server.
-void SqliteBackend::refreshDateTriggers(const QString& table) {
+// statement as on the server. A sized text column keeps at most its size:
+// the length check lets through only an excess of trailing blanks, which
+// is cut, as the server cuts it.
+void SqliteBackend::refreshTypeTriggers(const QString& table) {
     if (table.isEmpty()) return;
     QStringList columns;
+    QVector<QPair<QString, long>> sized;
     sqlite3_stmt* stmt = nullptr;
     const QByteArray info = (QStringLiteral("PRAGMA table_info(") + quoted(table) + QLatin1Char(')')).toUtf8();
     if (sqlite3_prepare_v2(db_, info.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            if (IsDateType(ParseDeclaredType(columnText(stmt, 2)).name)) columns << columnText(stmt, 1);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const DeclaredType type = ParseDeclaredType(columnText(stmt, 2));
+            if (IsDateType(type.name)) columns << columnText(stmt, 1);
+            else if (IsTextType(type.name) && type.size > 0) sized.push_back({columnText(stmt, 1), type.size});
+        }
     }
     sqlite3_finalize(stmt);
+    const QString cutInsert = quoted(QStringLiteral("sqlsrv_len_ins_") + table);
+    const QString cutUpdate = quoted(QStringLiteral("sqlsrv_len_upd_") + table);
+    QString cut = QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;").arg(cutInsert, cutUpdate);
+    if (!sized.isEmpty()) {
+        QStringList longer, sets, names;
+        for (const auto& [name, size] : sized) {
+            longer << QStringLiteral("length(NEW.%1) > %2").arg(quoted(name)).arg(size);
+            sets << QStringLiteral("%1 = substr(%1, 1, %2)").arg(quoted(name)).arg(size);
+            names << quoted(name);
+        }
+        const QString body = QStringLiteral(" FOR EACH ROW WHEN %1 BEGIN UPDATE %2 SET %3 WHERE rowid = NEW.rowid; END;")
+                                 .arg(longer.join(QStringLiteral(" OR ")), quoted(table), sets.join(QStringLiteral(", ")));
+        cut += QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2").arg(cutInsert, quoted(table)) + body;
+        cut += QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3")
+                   .arg(cutUpdate, names.join(QStringLiteral(", ")), quoted(table)) +
+               body;
+    }
+    execRaw(cut.toUtf8().constData(), QStringLiteral("CREATE"));
     const QString insertTrigger = quoted(QStringLiteral("sqlsrv_dates_ins_") + table);
     const QString updateTrigger = quoted(QStringLiteral("sqlsrv_dates_upd_") + table);
     QString sql = QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;").arg(insertTrigger, updateTrigger);

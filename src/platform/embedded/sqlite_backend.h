@@ -23,8 +23,15 @@
 #include "platform/ado/connection_backend.h"
 #include "platform/embedded/sqlserver_session.h"
 
+#include "platform/embedded/sqlserver_dialect.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -71,16 +78,19 @@ private:
     void doCommit();
     void doRollback();
     bool matchesCatalog(const QString& name) const;
-    void refreshDateTriggers(const QString& table);
+    void refreshTypeTriggers(const QString& table);
+    const sqlserver::ColumnTypes* columnTypes(const QString& table);
 
     struct Batch;
     ExecResult run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast);
     bool runStatement(const QString& sql, const QString& verb, Batch& batch, bool streamHere);
+    bool evaluate(const QString& sql, Batch& batch, bool& value);
     ResultSet fetch(sqlite3_stmt* stmt, bool& ok);
     bool leaveWithEngine(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok);
     bool stream(sqlite3_stmt* stmt, RowSink& sink);
 
-    RowSink* sink_ = nullptr;  // executeRows: the first result set's rows go here
+    RowSink* sink_ = nullptr;
+    const QStringList* columnNames_ = nullptr;  // the statement's result names while it runs  // executeRows: the first result set's rows go here
 
     sqlite3* db_ = nullptr;
     QString path_;          // absolute path of the open file
@@ -90,6 +100,14 @@ private:
     OpenMode mode_ = OpenMode::ReadWrite;
     int trancount_ = 0;
     qint64 deadline_ = 0;   // ms since epoch; 0 = none
+    qint64 rowCount_ = 0;   // @@ROWCOUNT: rows of the connection's last statement
+
+    // Declared column types by upper-case table name, as the rewriting asks
+    // for them; emptied when the schema changes.
+    // (a node-based map: the rewriting keeps pointers into it)
+    std::map<QString, std::optional<sqlserver::ColumnTypes>> columnTypes_;
+    int schemaVersion_ = -1;
+    bool schemaChecked_ = false;  // for the statement being rewritten
 };
 
 }  // namespace plat

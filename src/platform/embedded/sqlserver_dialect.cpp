@@ -237,6 +237,7 @@ struct SplitState {
     bool sawValues = false;
     bool sawSourceSelect = false;
     bool sawSet = false;
+    int cases = 0;  // CASE ... END open
 
     bool empty() const { return !significant; }
     void reset() {
@@ -245,6 +246,7 @@ struct SplitState {
         second.clear();
         previous.clear();
         significant = sawValues = sawSourceSelect = sawSet = false;
+        cases = 0;
     }
 };
 
@@ -309,7 +311,12 @@ QVector<QVector<Token>> SplitBatch(const QString& batch) {
         if (depth == 0 && t.kind == Token::Word) {
             if (statementKeywords().contains(w) && st.previous != QLatin1String(".") && startsNewStatement(w, st))
                 finish();
+            // the ELSE of an IF stands alone between the two branches
+            else if (w == QLatin1String("ELSE") && st.cases == 0 && !st.empty())
+                finish();
         }
+        if (w == QLatin1String("CASE")) ++st.cases;
+        else if (w == QLatin1String("END") && st.cases > 0) --st.cases;
         if (t.kind == Token::Word) {
             if (st.first.isEmpty()) st.first = w;
             else if (st.second.isEmpty()) st.second = w;
@@ -384,6 +391,21 @@ bool IsDateType(const QString& n) {
                                         QStringLiteral("date"), QStringLiteral("datetime2"),
                                         QStringLiteral("timestamp without time zone")};
     return names.contains(n);
+}
+
+ColumnType ColumnTypeOf(const QString& declared) {
+    const DeclaredType t = ParseDeclaredType(declared);
+    const QString& n = t.name;
+    if (IsTextType(n)) return {ColumnType::Text, -1};
+    if (IsDateType(n)) return {ColumnType::Date, -1};
+    if (n == QLatin1String("money") || n == QLatin1String("smallmoney")) return {ColumnType::Number, 2};
+    if (n == QLatin1String("decimal") || n == QLatin1String("numeric")) return {ColumnType::Number, t.scale};
+    static const QSet<QString> numbers = {QStringLiteral("int"),  QStringLiteral("integer"), QStringLiteral("bigint"),
+                                          QStringLiteral("smallint"), QStringLiteral("tinyint"), QStringLiteral("bit"),
+                                          QStringLiteral("float"), QStringLiteral("real"), QStringLiteral("double"),
+                                          QStringLiteral("double precision")};
+    if (numbers.contains(n)) return {ColumnType::Number, -1};
+    return {};
 }
 
 // ---------------------------------------------------------------- rewriting
@@ -586,6 +608,10 @@ void rewriteFunctions(QVector<Token>& toks) {
             i = nextSignificant(toks, open + 1);
         } else if (w == QLatin1String("CURRENT_TIMESTAMP") && !call) {
             put(make(Token::Word, QStringLiteral("(datetime('now','localtime'))")));
+        } else if (w == QLatin1String("@@ROWCOUNT")) {
+            put(make(Token::Word, QStringLiteral("sqlsrv_rowcount")));
+            put(make(Token::Punct, QStringLiteral("(")));
+            put(make(Token::Punct, QStringLiteral(")")));
         } else if ((w == QLatin1String("LEFT") || w == QLatin1String("RIGHT")) && call) {
             put(make(Token::Word, w == QLatin1String("LEFT") ? QStringLiteral("sqlsrv_left") : QStringLiteral("sqlsrv_right")));
         } else if ((w == QLatin1String("DATEADD") || w == QLatin1String("DATEDIFF") || w == QLatin1String("DATEPART")) &&
@@ -720,7 +746,7 @@ bool endsOperand(const QVector<Token>& toks, int i) {
     case Token::QuotedName:
     case Token::DateLiteral: return true;
     case Token::Word: return t.is("END") || !isStopWord(toks, i);
-    case Token::Punct: return t.isPunct(')');
+    case Token::Punct: return t.isPunct(')') || t.isPunct('?');
     default: return false;
     }
 }
@@ -792,7 +818,8 @@ int leftOperandStart(const QVector<Token>& toks, int plus) {
 }
 
 // Last token of the operand that starts just after `plus`; -1 when none.
-int rightOperandEnd(const QVector<Token>& toks, int plus) {
+// `additive`: the operand of a comparison, which takes in "+" and "-" too.
+int rightOperandEnd(const QVector<Token>& toks, int plus, bool additive = false) {
     int end = -1;
     int i = nextSignificant(toks, plus + 1);
     for (;;) {
@@ -807,13 +834,13 @@ int rightOperandEnd(const QVector<Token>& toks, int plus) {
             const int n = nextSignificant(toks, i + 1);
             if (n >= 0 && toks[n].isPunct('(')) i = matchingParen(toks, n);
         } else if (t.kind != Token::Number && t.kind != Token::String && t.kind != Token::QuotedName &&
-                   t.kind != Token::DateLiteral) {
+                   t.kind != Token::DateLiteral && !t.isPunct('?')) {
             return end;
         }
         if (i < 0) return -1;
         end = i;
         const int n = nextSignificant(toks, i + 1);
-        if (n < 0 || !joinsRight(toks[n])) return end;
+        if (n < 0 || !(joinsRight(toks[n]) || (additive && (toks[n].isPunct('+') || toks[n].isPunct('-'))))) return end;
         i = nextSignificant(toks, n + 1);
     }
 }
@@ -839,6 +866,364 @@ void rewritePlus(QVector<Token>& toks) {
         replaceRange(toks, from, to, with);
         i = from;  // the call is an operand of any "+" that follows
     }
+}
+
+// ---- comparisons
+//
+// SQLite compares a text column with a number as texts ('   1' = 1 is
+// false); the server converts the text to a number, and fails when it is
+// none. A comparison whose operands may be of different kinds becomes
+// sqlsrv_cmp(left, right) <op> 0, decided on the values' types when it
+// runs. Operands of one kind (two text columns, a number column with a
+// number, a text column with a text) stay as they are, so the engine
+// still uses the tables' keys; the statement's tables tell the columns'
+// kinds (DialectContext::columns).
+
+// The text of a closed '...' literal without its quotes.
+QString literalText(const Token& t) {
+    QString inner = t.text.mid(1, t.text.size() - 2);
+    return inner.replace(QLatin1String("''"), QLatin1String("'"));
+}
+
+bool isComparison(const Token& t) {
+    if (t.kind != Token::Punct) return false;
+    const QString& x = t.text;
+    return x == QLatin1String("=") || x == QLatin1String("<>") || x == QLatin1String("!=") || x == QLatin1String("<") ||
+           x == QLatin1String(">") || x == QLatin1String("<=") || x == QLatin1String(">=");
+}
+
+bool isIdentifier(const Token& t) {
+    if (t.kind == Token::QuotedName) return true;
+    if (t.kind != Token::Word || t.text.isEmpty() || !isWordStart(t.text[0]) || t.text.startsWith(QLatin1Char('@')))
+        return false;
+    for (const QChar c : t.text)
+        if (!isWordChar(c)) return false;
+    return !t.is("NULL");
+}
+
+// The tables of a statement (FROM, JOIN, UPDATE, INTO), with their aliases;
+// the columns of each are asked for once.
+class Scope {
+public:
+    Scope(const QVector<Token>& toks, const ColumnTypeLookup& lookup) : lookup_(lookup) {
+        static const QSet<QString> notAlias = {
+            QStringLiteral("WHERE"),  QStringLiteral("INNER"),  QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),
+            QStringLiteral("FULL"),   QStringLiteral("CROSS"),  QStringLiteral("OUTER"),   QStringLiteral("JOIN"),
+            QStringLiteral("ON"),     QStringLiteral("ORDER"),  QStringLiteral("GROUP"),   QStringLiteral("HAVING"),
+            QStringLiteral("SET"),    QStringLiteral("UNION"),  QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT"),
+            QStringLiteral("LIMIT"),  QStringLiteral("VALUES"), QStringLiteral("SELECT"),  QStringLiteral("WITH"),
+            QStringLiteral("USING"),  QStringLiteral("NATURAL"), QStringLiteral("OFFSET"), QStringLiteral("DEFAULT")};
+        for (int i = 0; i < toks.size(); ++i) {
+            const Token& kw = toks[i];
+            const bool from = kw.is("FROM");
+            if (!from && !kw.is("JOIN") && !kw.is("UPDATE") && !kw.is("INTO") && !kw.is("DELETE")) continue;
+            int j = nextSignificant(toks, i + 1);
+            if (kw.is("DELETE") && j >= 0 && toks[j].is("FROM")) continue;  // the FROM names it
+            while (j >= 0) {
+                Table table;
+                int k = j;
+                if (toks[j].isPunct('(')) {
+                    k = matchingParen(toks, j);  // a derived table: its columns are not known
+                    if (k < 0) break;
+                } else if (isName(toks[j])) {
+                    while (k + 2 < toks.size() && toks[k + 1].isPunct('.') && isName(toks[k + 2])) k += 2;
+                    // a table of another database (its prefix is still there) is not known
+                    if (k == j) table.name = bareName(toks[k]);
+                    const int call = nextSignificant(toks, k + 1);
+                    if (call >= 0 && toks[call].isPunct('(') && !kw.is("INTO")) table.name.clear();
+                } else {
+                    break;
+                }
+                int a = nextSignificant(toks, k + 1);
+                if (a >= 0 && toks[a].is("AS")) a = nextSignificant(toks, a + 1);
+                if (a >= 0 && !kw.is("INTO") &&
+                    (toks[a].kind == Token::QuotedName ||
+                     (toks[a].kind == Token::Word && !notAlias.contains(toks[a].text.toUpper())))) {
+                    table.alias = bareName(toks[a]);
+                    k = a;
+                }
+                tables_ << table;
+                const int n = nextSignificant(toks, k + 1);
+                if (!from || n < 0 || !toks[n].isPunct(',')) break;
+                j = nextSignificant(toks, n + 1);
+            }
+        }
+    }
+
+    // The type of `column`, of the table named or aliased `qualifier` when given.
+    ColumnType column(const QString& qualifier, const QString& column) {
+        const QString key = column.toUpper();
+        if (!qualifier.isEmpty()) {
+            for (Table& t : tables_)
+                if (t.alias.compare(qualifier, Qt::CaseInsensitive) == 0 ||
+                    (!t.name.isEmpty() && t.name.compare(qualifier, Qt::CaseInsensitive) == 0)) {
+                    const ColumnTypes* types = columnsOf(t);
+                    return types ? types->value(key) : ColumnType{};
+                }
+            return {};
+        }
+        bool found = false;
+        ColumnType type;
+        for (Table& t : tables_) {
+            const ColumnTypes* types = columnsOf(t);
+            if (!types) return {};  // it may be a column of a table not known
+            const auto it = types->constFind(key);
+            if (it == types->constEnd()) continue;
+            if (found && (it->kind != type.kind || it->scale != type.scale)) return {};
+            found = true;
+            type = *it;
+        }
+        return type;
+    }
+
+private:
+    struct Table {
+        QString name;   // empty: a derived table or a function
+        QString alias;
+        const ColumnTypes* types = nullptr;
+        bool asked = false;
+    };
+    const ColumnTypes* columnsOf(Table& t) {
+        if (!t.asked) {
+            t.asked = true;
+            t.types = t.name.isEmpty() || !lookup_ ? nullptr : lookup_(t.name);
+        }
+        return t.types;
+    }
+    const ColumnTypeLookup& lookup_;
+    QVector<Table> tables_;
+};
+
+struct Operand {
+    ColumnType type;
+    bool null = false;
+    bool column = false;  // a column reference
+};
+
+// The kind of the operand toks[from..to], as far as the text tells it.
+Operand operandOf(const QVector<Token>& toks, int from, int to, Scope& scope) {
+    QVector<int> s;
+    for (int k = from; k <= to; ++k)
+        if (toks[k].significant()) s << k;
+    Operand o;
+    if (s.isEmpty()) return o;
+    const Token& first = toks[s[0]];
+    auto kind = [](ColumnType::Kind k) { return ColumnType{k, -1}; };
+    if (s.size() == 1) {
+        if (first.kind == Token::Number) o.type = kind(ColumnType::Number);
+        else if (first.kind == Token::String) o.type = kind(ColumnType::Text);
+        else if (first.is("NULL")) o.null = true;
+        else if (isIdentifier(first)) {
+            o.type = scope.column(QString(), bareName(first));
+            o.column = true;
+        }
+        return o;
+    }
+    if (s.size() == 2 && (first.isPunct('-') || first.isPunct('+')) && toks[s[1]].kind == Token::Number) {
+        o.type = kind(ColumnType::Number);
+        return o;
+    }
+    if (s.size() == 3 && isIdentifier(first) && toks[s[1]].isPunct('.') && isIdentifier(toks[s[2]])) {
+        o.type = scope.column(bareName(first), bareName(toks[s[2]]));
+        o.column = true;
+        return o;
+    }
+    // a call of a function whose result is always of one kind
+    if (s.size() >= 3 && first.kind == Token::Word && toks[s[1]].isPunct('(') && matchingParen(toks, s[1]) == s.back()) {
+        static const QSet<QString> texts = {
+            QStringLiteral("UPPER"),       QStringLiteral("LOWER"),        QStringLiteral("LTRIM"),
+            QStringLiteral("RTRIM"),       QStringLiteral("SUBSTRING"),    QStringLiteral("SUBSTR"),
+            QStringLiteral("REPLACE"),     QStringLiteral("TRIM"),         QStringLiteral("SQLSRV_LEFT"),
+            QStringLiteral("SQLSRV_RIGHT"), QStringLiteral("REPLICATE"),   QStringLiteral("SPACE"),
+            QStringLiteral("STR")};
+        static const QSet<QString> numbers = {
+            QStringLiteral("LEN"),      QStringLiteral("LENGTH"),   QStringLiteral("CHARINDEX"), QStringLiteral("COUNT"),
+            QStringLiteral("PATINDEX"), QStringLiteral("DATALENGTH"), QStringLiteral("ISNUMERIC"), QStringLiteral("YEAR"),
+            QStringLiteral("MONTH"),    QStringLiteral("DAY"),      QStringLiteral("DATEDIFF"),  QStringLiteral("DATEPART")};
+        const QString name = first.text.toUpper();
+        if (texts.contains(name)) o.type = kind(ColumnType::Text);
+        else if (numbers.contains(name)) o.type = kind(ColumnType::Number);
+        else if ((name == QLatin1String("SQLSRV_CONVERT") || name == QLatin1String("SQLSRV_TRY_CONVERT")) && s.size() > 3 &&
+                 toks[s[2]].kind == Token::String)
+            o.type = kind(ColumnTypeOf(literalText(toks[s[2]])).kind);
+    }
+    return o;
+}
+
+bool decidedWhenRun(const Operand& a, const Operand& b) {
+    if (a.null || b.null) return false;  // unknown whatever the other is
+    if (a.type.kind == ColumnType::Date || b.type.kind == ColumnType::Date) return false;
+    if (a.type.kind == ColumnType::Unknown || b.type.kind == ColumnType::Unknown) return true;
+    return a.type.kind != b.type.kind;
+}
+
+// "col = value" of an UPDATE's SET list is an assignment: its "=" becomes
+// a blank-kind token, so no pass reads it as an operator.
+void markAssignments(QVector<Token>& toks) {
+    const int first = nextSignificant(toks, 0);
+    if (first < 0 || !toks[first].is("UPDATE")) return;
+    int depth = 0;
+    bool inSet = false;
+    int itemStart = -1;  // the item's first significant token
+    for (int i = first; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.isPunct('(')) ++depth;
+        else if (t.isPunct(')')) --depth;
+        if (depth != 0 || !t.significant()) continue;
+        if (t.is("SET")) {
+            inSet = true;
+            itemStart = -1;
+            continue;
+        }
+        if (!inSet) continue;
+        if (t.is("WHERE") || t.is("FROM") || t.is("OUTPUT")) break;
+        if (t.isPunct(',')) {
+            itemStart = -1;
+            continue;
+        }
+        if (itemStart < 0) {
+            itemStart = i;
+            int k = i;
+            while (k + 2 < toks.size() && toks[k + 1].isPunct('.') && isName(toks[k + 2])) k += 2;
+            const int eq = nextSignificant(toks, k + 1);
+            if (isName(t) && eq >= 0 && toks[eq].isPunct('=')) {
+                toks[eq].kind = Token::Space;
+                i = eq;
+            }
+        }
+    }
+}
+
+QVector<Token> call(const char* name, const QVector<Token>& a, const QVector<Token>& b) {
+    QVector<Token> with;
+    with.reserve(a.size() + b.size() + 4);
+    with << make(Token::Word, QLatin1String(name)) << make(Token::Punct, QStringLiteral("("));
+    with += a;
+    with << make(Token::Punct, QStringLiteral(","));
+    with += b;
+    with << make(Token::Punct, QStringLiteral(")"));
+    return with;
+}
+
+void rewriteComparisons(QVector<Token>& toks, Scope& scope) {
+    for (int i = 0; i < toks.size(); ++i) {
+        if (!isComparison(toks[i])) continue;
+        const int before = previousSignificant(toks, i - 1);
+        if (before < 0 || !endsOperand(toks, before)) continue;
+        const int from = leftOperandStart(toks, i);
+        int to = rightOperandEnd(toks, i, true);
+        if (from < 0 || to < 0) continue;
+        // the collation given to a text literal goes with it
+        while (to + 1 < toks.size() && toks[to + 1].kind == Token::Space &&
+               toks[to + 1].text.startsWith(QLatin1String(" COLLATE ")))
+            ++to;
+        if (!decidedWhenRun(operandOf(toks, from, i - 1, scope), operandOf(toks, i + 1, to, scope))) continue;
+        const QString op = toks[i].text == QLatin1String("!=") ? QStringLiteral("<>") : toks[i].text;
+        QVector<Token> with = call("sqlsrv_cmp", toks.mid(from, i - from), toks.mid(i + 1, to - i));
+        // The operator and the 0 are out of sight of the passes that follow.
+        with << make(Token::Space, QLatin1Char(' ') + op + QStringLiteral(" 0 "));
+        replaceRange(toks, from, to, with);
+        i = from + 1;  // comparisons inside the operands come next
+    }
+}
+
+// A money or decimal column turned into text shows the server's decimals
+// (900 is '900.00'): as the operand of LIKE and as the value of a CONVERT
+// or CAST to a text type.
+void fixDecimals(QVector<Token>& toks, Scope& scope) {
+    auto wrap = [&](int from, int to) {
+        const Operand o = operandOf(toks, from, to, scope);
+        if (!o.column || o.type.scale < 0) return false;
+        replaceRange(toks, from, to,
+                     call("sqlsrv_fixed", toks.mid(from, to - from + 1),
+                          {make(Token::Number, QString::number(o.type.scale))}));
+        return true;
+    };
+    for (int i = 0; i < toks.size(); ++i) {
+        if (toks[i].is("LIKE")) {
+            int end = previousSignificant(toks, i - 1);
+            if (end >= 0 && toks[end].is("NOT")) end = previousSignificant(toks, end - 1);
+            if (end < 0 || !endsOperand(toks, end)) continue;
+            const int from = leftOperandStart(toks, end + 1);
+            if (from >= 0 && wrap(from, end)) i = from + 1;
+        } else if (toks[i].is("sqlsrv_convert") || toks[i].is("sqlsrv_try_convert")) {
+            const int open = nextSignificant(toks, i + 1);
+            const int type = open >= 0 ? nextSignificant(toks, open + 1) : -1;
+            const int comma = type >= 0 ? nextSignificant(toks, type + 1) : -1;
+            if (comma < 0 || toks[type].kind != Token::String || !toks[comma].isPunct(',') ||
+                ColumnTypeOf(literalText(toks[type])).kind != ColumnType::Text)
+                continue;
+            const int to = rightOperandEnd(toks, comma, true);
+            const int after = to >= 0 ? nextSignificant(toks, to + 1) : -1;
+            if (after >= 0 && (toks[after].isPunct(',') || toks[after].isPunct(')')))
+                wrap(nextSignificant(toks, comma + 1), to);
+        }
+    }
+}
+
+// Result columns named as the statement writes them: SQLite names a
+// column reference after the table's declared name (DESCRIPCION for
+// "Descripcion") and an expression after its text. For each item of the
+// query's select list: a column without an alias its name as written, an
+// expression without an alias the empty name (as on the server), an item
+// with an alias a null text (the engine's name is the alias). The list
+// stops at a "*", whose columns are not counted here.
+QStringList resultColumnNames(const QVector<Token>& toks) {
+    QStringList names;
+    int select = -1, depth = 0;
+    for (int i = 0; i < toks.size() && select < 0; ++i) {
+        if (toks[i].unclosed) return names;
+        if (toks[i].isPunct('(')) ++depth;
+        else if (toks[i].isPunct(')')) --depth;
+        else if (depth == 0 && toks[i].is("SELECT")) select = i;
+    }
+    if (select < 0) return names;
+    static const QSet<QString> ends = {QStringLiteral("FROM"),   QStringLiteral("WHERE"),  QStringLiteral("GROUP"),
+                                       QStringLiteral("ORDER"),  QStringLiteral("HAVING"), QStringLiteral("UNION"),
+                                       QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("INTO"),
+                                       QStringLiteral("LIMIT")};
+    QVector<int> item;  // significant tokens of the item
+    bool stop = false;
+    auto finishItem = [&] {
+        const int n = item.size();
+        if (n == 0 || stop) return;
+        const Token& last = toks[item.back()];
+        if (last.isPunct('*')) {
+            stop = true;
+            return;
+        }
+        const bool plainColumn = (n == 1 && isIdentifier(last)) ||
+                                 (n == 3 && isIdentifier(toks[item[0]]) && toks[item[1]].isPunct('.') && isIdentifier(last));
+        const bool aliased =
+            (n >= 2 && toks[item[1]].isPunct('=')) ||  // alias = expression
+            (n >= 2 && toks[item[n - 2]].is("AS")) ||
+            // an alias without AS: a name after an operand
+            (n >= 2 && (isName(last) || last.kind == Token::String) && !isStopWord(toks, item.back()) &&
+             !toks[item[n - 2]].isPunct('.') && endsOperand(toks, item[n - 2]));
+        if (plainColumn) names << bareName(last);
+        else if (aliased) names << QString();
+        else names << QStringLiteral("");
+    };
+    int i = nextSignificant(toks, select + 1);
+    if (i >= 0 && (toks[i].is("DISTINCT") || toks[i].is("ALL"))) i = nextSignificant(toks, i + 1);
+    if (i >= 0 && toks[i].is("TOP")) return names;  // left as written: the engine refuses it
+    depth = 0;
+    for (; i >= 0 && i < toks.size() && !stop; ++i) {
+        const Token& t = toks[i];
+        if (!t.significant()) continue;
+        if (depth == 0 && (t.isPunct(';') || t.isPunct(')') || (t.kind == Token::Word && ends.contains(t.text.toUpper()))))
+            break;
+        if (t.isPunct('(')) ++depth;
+        else if (t.isPunct(')')) --depth;
+        if (depth == 0 && t.isPunct(',')) {
+            finishItem();
+            item.clear();
+            continue;
+        }
+        item << i;
+    }
+    finishItem();
+    return names;
 }
 
 // SELECT [ALL|DISTINCT] TOP n [PERCENT] ... -> SELECT ... LIMIT n, at the end
@@ -1109,6 +1494,26 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
         r.sql = QStringLiteral("ROLLBACK");
         return r;
     }
+    if (first == QLatin1String("ELSE")) {
+        r.kind = nextSignificant(toks, firstAt + 1) < 0 ? StatementKind::Else : StatementKind::Other;
+        r.sql = Join(toks).trimmed();
+        return r;
+    }
+    if (first == QLatin1String("IF") && (second == QLatin1String("EXISTS") || second == QLatin1String("NOT"))) {
+        // IF [NOT] EXISTS (query) -> SELECT [NOT] EXISTS (query); anything else is left for the engine to refuse
+        int at = nextSignificant(toks, firstAt + 1);
+        const int condition = at;
+        if (toks[at].is("NOT")) at = nextSignificant(toks, at + 1);
+        const int open = at >= 0 && toks[at].is("EXISTS") ? nextSignificant(toks, at + 1) : -1;
+        const int close = open >= 0 && toks[open].isPunct('(') ? matchingParen(toks, open) : -1;
+        if (close > 0 && nextSignificant(toks, close + 1) < 0) {
+            QVector<Token> query{make(Token::Word, QStringLiteral("SELECT")), kBlank};
+            query += toks.mid(condition, close - condition + 1);
+            r.sql = Rewrite(query, context).sql;
+            r.kind = StatementKind::If;
+            return r;
+        }
+    }
     if (first == QLatin1String("USE")) {
         r.kind = StatementKind::Use;
         const int n = nextSignificant(toks, firstAt + 1);
@@ -1167,9 +1572,23 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
         collateLiterals(toks);
     rewriteFunctions(toks);
     if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || r.kind == StatementKind::Update ||
-        r.kind == StatementKind::Delete || createsView)
+        r.kind == StatementKind::Delete || createsView) {
         rewritePlus(toks);
+        markAssignments(toks);
+        bool comparison = false, decimals = false, unclosed = false;
+        for (const Token& t : toks) {
+            unclosed = unclosed || t.unclosed;
+            comparison = comparison || isComparison(t);
+            decimals = decimals || t.is("LIKE") || t.is("sqlsrv_convert") || t.is("sqlsrv_try_convert");
+        }
+        if ((comparison || decimals) && !unclosed) {  // an unclosed text is left for the engine to refuse
+            Scope scope(toks, context.columns);
+            if (comparison) rewriteComparisons(toks, scope);
+            if (decimals) fixDecimals(toks, scope);
+        }
+    }
     rewriteTop(toks);
+    if (r.kind == StatementKind::Query) r.columnNames = resultColumnNames(toks);
 
     if (r.kind == StatementKind::Delete) {
         const int d = nextSignificant(toks, 0);

@@ -5,9 +5,12 @@
 // after another without ";") are cut into single statements and rewritten
 // into what SQLite prepares. Text only: nothing here touches a database.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 namespace plat::sqlserver {
 
@@ -68,6 +71,8 @@ enum class StatementKind {
     Commit,         // COMMIT [TRAN[SACTION]]
     Rollback,       // ROLLBACK [TRAN[SACTION]]
     Use,            // USE database
+    If,             // IF [NOT] EXISTS (query): `sql` is "SELECT [NOT] EXISTS (query)"; the next statement is the branch
+    Else,           // ELSE of an IF: the next statement is the other branch
     Ignored,        // SET NOCOUNT / ANSI_... / TRANSACTION ISOLATION ...: nothing to do
     DateFormat,     // SET DATEFORMAT order: the connection reads date texts in that order
     Other
@@ -79,10 +84,33 @@ struct Rewritten {
     QString table;           // CREATE TABLE / ALTER TABLE: the table
     QString useDatabase;     // USE: the database name
     QString dateFormat;      // SET DATEFORMAT: the order as written ("mdy"), unchecked
+    // Query: the result columns' names as the statement writes them, from
+    // the first; a null entry keeps the engine's name (an alias), and the
+    // list may stop before the last column (after a "*").
+    QStringList columnNames;
 };
+
+// What the rewriting knows of a column: the kind of its values and, for
+// money and decimal columns, the decimals the server shows when it turns
+// them into text (money 2, decimal(p,s) s; -1 for other columns).
+struct ColumnType {
+    enum Kind { Unknown, Text, Number, Date };
+    Kind kind = Unknown;
+    int scale = -1;
+};
+ColumnType ColumnTypeOf(const QString& declared);
+
+// The columns of a table or view by upper-case name; nullptr when the
+// table is not known.
+using ColumnTypes = QHash<QString, ColumnType>;
+using ColumnTypeLookup = std::function<const ColumnTypes*(const QString& table)>;
 
 struct DialectContext {
     QString databaseName;    // owner prefixes "NAME.dbo." of this database are dropped
+    // The columns of the statement's tables. Without it every column is of
+    // unknown kind, and each comparison of a column with a number is
+    // decided when it runs.
+    ColumnTypeLookup columns;
 };
 
 // Rewrites one statement (as SplitBatch gives it) for SQLite.

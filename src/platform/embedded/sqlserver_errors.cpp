@@ -88,6 +88,7 @@ ErrorItem ServerError(long nativeError, const QString& description) {
         e.SQLState = QStringLiteral("22008");
         break;
     case native::IncorrectSyntax:
+    case native::KeywordSyntax:
     case native::UnclosedQuote:
     case native::UnknownFunction:
     case native::AmbiguousColumn:

@@ -23,6 +23,7 @@ inline constexpr long NullNotAllowed = 515;
 inline constexpr long InvalidObject = 208;
 inline constexpr long InvalidColumn = 207;
 inline constexpr long IncorrectSyntax = 102;
+inline constexpr long KeywordSyntax = 156;  // incorrect syntax near a keyword
 inline constexpr long UnclosedQuote = 105;
 inline constexpr long Truncation = 8152;
 inline constexpr long StatementTerminated = 3621;

@@ -5,6 +5,7 @@
 #include "platform/embedded/sqlserver_text_functions.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -268,6 +269,43 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool orNull) 
     sqlite3_result_value(ctx, v);
 }
 
+// A text met with a number, converted as the server converts it: to an
+// integer for an integer (blanks around it allowed, '' is 0; "1.5" or
+// "abc" fail with 245), to a number with decimals for any other number
+// (failing with 8114 "Error converting data type varchar to <target>.").
+// False after the failure is set on `ctx`.
+struct TextAsNumber {
+    bool integral = false;
+    qint64 whole = 0;
+    double value = 0;
+};
+
+bool textAsNumber(sqlite3_context* ctx, const QString& text, sqlite3_value* number, const char* target,
+                  TextAsNumber& out) {
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    if (sqlite3_value_type(number) == SQLITE_INTEGER) {
+        out.integral = true;
+        out.whole = trimmed.isEmpty() ? 0 : trimmed.toLongLong(&ok);
+        if (!ok && !trimmed.isEmpty()) {
+            const QByteArray msg =
+                QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(text).toUtf8();
+            sqlite3_result_error(ctx, msg.constData(), -1);
+            return false;
+        }
+        return true;
+    }
+    out.value = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(out.value)) {
+        const QByteArray msg = QStringLiteral("Error converting data type varchar to %1.").arg(QLatin1String(target)).toUtf8();
+        sqlite3_result_error(ctx, msg.constData(), -1);
+        return false;
+    }
+    return true;
+}
+
+bool isTextValue(int type) { return type == SQLITE_TEXT || type == SQLITE_BLOB; }
+
 void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     convert(ctx, argc, argv, false);
 }
@@ -284,7 +322,7 @@ void fnTryConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
     if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
-    const bool textA = ta == SQLITE_TEXT || ta == SQLITE_BLOB, textB = tb == SQLITE_TEXT || tb == SQLITE_BLOB;
+    const bool textA = isTextValue(ta), textB = isTextValue(tb);
     if (textA && textB) return resultText(ctx, argText(argv[0]) + argText(argv[1]));
     auto overflow = [&] {
         sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type bigint.", -1);
@@ -309,23 +347,72 @@ void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
             return resultText(ctx, IsoDateTime(date.addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)))));
         }
     }
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    if (sqlite3_value_type(number) == SQLITE_INTEGER) {
-        const qint64 value = trimmed.toLongLong(&ok);
-        if (!ok) {
-            const QByteArray msg =
-                QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(text).toUtf8();
-            return sqlite3_result_error(ctx, msg.constData(), -1);
-        }
+    TextAsNumber converted;
+    if (!textAsNumber(ctx, text, number, "float", converted)) return;
+    if (converted.integral) {
         long long sum = 0;
-        if (__builtin_add_overflow(value, sqlite3_value_int64(number), &sum)) return overflow();
+        if (__builtin_add_overflow(converted.whole, sqlite3_value_int64(number), &sum)) return overflow();
         return sqlite3_result_int64(ctx, sum);
     }
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return sqlite3_result_error(ctx, "Error converting data type varchar to float.", -1);
-    sqlite3_result_double(ctx, value + sqlite3_value_double(number));
+    sqlite3_result_double(ctx, converted.value + sqlite3_value_double(number));
+}
+
+int compareNumbers(sqlite3_value* a, sqlite3_value* b) {
+    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
+        const qint64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// sqlsrv_cmp(a, b): -1, 0 or 1 as a is less than, equal to or greater than
+// b by the operands' types; NULL when either is NULL (the comparison is
+// unknown). Texts compare by the collation; a text with a number is
+// converted to the number's type first, failing as the server does.
+void fnCompare(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const bool textA = isTextValue(ta), textB = isTextValue(tb);
+    if (textA && textB)
+        return sqlite3_result_int(ctx, sign(collate(nullptr, sqlite3_value_bytes(argv[0]), sqlite3_value_text(argv[0]),
+                                                    sqlite3_value_bytes(argv[1]), sqlite3_value_text(argv[1]))));
+    if (!textA && !textB) return sqlite3_result_int(ctx, compareNumbers(argv[0], argv[1]));
+    sqlite3_value* number = textA ? argv[1] : argv[0];
+    TextAsNumber converted;
+    if (!textAsNumber(ctx, argText(textA ? argv[0] : argv[1]), number, "numeric", converted)) return;
+    int order = 0;
+    if (converted.integral) {
+        const qint64 y = sqlite3_value_int64(number);
+        order = converted.whole < y ? -1 : (converted.whole > y ? 1 : 0);
+    } else {
+        const double y = sqlite3_value_double(number);
+        order = converted.value < y ? -1 : (converted.value > y ? 1 : 0);
+    }
+    sqlite3_result_int(ctx, textA ? order : -order);
+}
+
+// sqlsrv_fixed(value, decimals): a money or decimal value as the server
+// turns it into text, with its column's number of decimals (900 with 2 is
+// "900.00").
+void fnFixed(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const int decimals = std::clamp(sqlite3_value_int(argv[1]), 0, 38);
+    double value = 0;
+    if (type == SQLITE_INTEGER) {
+        if (decimals == 0) return sqlite3_result_value(ctx, argv[0]);
+        return resultText(ctx, QString::number(sqlite3_value_int64(argv[0])) + QLatin1Char('.') +
+                                   QString(decimals, QLatin1Char('0')));
+    }
+    if (type == SQLITE_FLOAT) {
+        value = sqlite3_value_double(argv[0]);
+    } else {
+        bool ok = false;
+        value = argText(argv[0]).trimmed().toDouble(&ok);
+        if (!ok) return sqlite3_result_value(ctx, argv[0]);
+    }
+    resultText(ctx, QString::number(value, 'f', decimals));
 }
 
 struct Element {
@@ -430,7 +517,8 @@ int RegisterFunctions(sqlite3* db, const Session* session) {
     };
     static const Fn fns[] = {{"LEN", 1, fnLen},           {"CHARINDEX", 2, fnCharIndex}, {"CHARINDEX", 3, fnCharIndex},
                              {"UPPER", 1, fnUpper},       {"LOWER", 1, fnLower},         {"like", 2, fnLike},
-                             {"like", 3, fnLike},         {"sqlsrv_add", 2, fnAdd}};
+                             {"like", 3, fnLike},         {"sqlsrv_add", 2, fnAdd},
+                             {"sqlsrv_cmp", 2, fnCompare}, {"sqlsrv_fixed", 2, fnFixed}};
     for (const Fn& f : fns)
         if (rc == SQLITE_OK) rc = sqlite3_create_function_v2(db, f.name, f.args, det, nullptr, f.fn, nullptr, nullptr, nullptr);
     // These read the session (login, date order) when they run.

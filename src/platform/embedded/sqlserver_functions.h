@@ -13,6 +13,9 @@
 //                          NULL where sqlsrv_convert fails
 //   sqlsrv_add(a, b)       "+" by the operands' types: texts concatenate,
 //                          numbers add, a text with a number is converted
+//   sqlsrv_cmp(a, b)       a comparison by the operands' types: -1, 0, 1 or
+//                          NULL; a text with a number is converted
+//   sqlsrv_fixed(v, d)     a money or decimal value as text with d decimals
 //   sqlsrv_datetime(x)     a date text in the forms the server reads, as
 //                          "yyyy-mm-dd hh:mm:ss"; fails as the server does
 //                          (read in the connection's date order)

@@ -63,12 +63,14 @@ TEST(RowCells, DoublesAreWrittenAsTheGeneralRuleWritesThem) {
                             9007199254740993.0, std::nan(""), INFINITY, -INFINITY};
     for (const double d : cases) expectSameText(Variant(d));
 
-    // Amounts with two decimals, as decimal columns hold them, and any bit
-    // pattern at all.
+    // Amounts with two decimals, as decimal columns hold them, others with
+    // up to eight, and any bit pattern at all.
     std::mt19937_64 random(20261213);
     for (int i = 0; i < 20000; ++i) {
         expectSameText(Variant(static_cast<double>(random() % 10000000000000ULL) / 100));
         expectSameText(Variant(static_cast<double>(static_cast<std::int64_t>(random() % 2000000)) / 1000 - 1000));
+        static constexpr double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        expectSameText(Variant(static_cast<double>(random() % 1000000000000000ULL) / kTens[random() % 9]));
         expectSameText(Variant(fromBits(random())));
         if (HasFailure()) return;
     }

@@ -10,10 +10,29 @@ using sqlitetest::Rows;
 
 namespace {
 
+// The columns of the tables the rewriting cases name: T(a int, b int,
+// N varchar, M varchar, F datetime, x int), U(x int, b int), TA_MENU(CLAVE varchar).
+const ColumnTypes* caseColumns(const QString& table) {
+    static const QHash<QString, ColumnTypes> tables = {
+        {QStringLiteral("T"),
+         {{QStringLiteral("A"), ColumnTypeOf(QStringLiteral("int"))},
+          {QStringLiteral("B"), ColumnTypeOf(QStringLiteral("int"))},
+          {QStringLiteral("N"), ColumnTypeOf(QStringLiteral("varchar(20)"))},
+          {QStringLiteral("M"), ColumnTypeOf(QStringLiteral("varchar(20)"))},
+          {QStringLiteral("F"), ColumnTypeOf(QStringLiteral("datetime"))},
+          {QStringLiteral("X"), ColumnTypeOf(QStringLiteral("int"))}}},
+        {QStringLiteral("U"),
+         {{QStringLiteral("X"), ColumnTypeOf(QStringLiteral("int"))},
+          {QStringLiteral("B"), ColumnTypeOf(QStringLiteral("int"))}}},
+        {QStringLiteral("TA_MENU"), {{QStringLiteral("CLAVE"), ColumnTypeOf(QStringLiteral("varchar(20)"))}}}};
+    const auto it = tables.constFind(table.toUpper());
+    return it == tables.constEnd() ? nullptr : &*it;
+}
+
 // Rewritten text with blanks collapsed; the collation given to text
 // literals is left out except where a case looks at it.
 QString rewritten(const QString& sql, bool keepCollation = false, const QString& database = QString()) {
-    QString text = Rewrite(sql, DialectContext{database}).sql;
+    QString text = Rewrite(sql, DialectContext{database, caseColumns}).sql;
     if (!keepCollation) text.replace(QStringLiteral("' COLLATE SQLSRV_CI"), QStringLiteral("'"));
     return text.simplified();
 }
@@ -77,8 +96,32 @@ const RewriteCase kRewrites[] = {
     {"PlusBecomesACall", "SELECT A + B FROM T", "SELECT sqlsrv_add(A , B) FROM T"},
     {"PlusAfterAProductBeforeAMinus", "SELECT A * 2 + B - 1 FROM T", "SELECT sqlsrv_add(A * 2 , B) - 1 FROM T"},
     {"PlusChain", "UPDATE T SET N = N + 'x' + M WHERE 1 + 1 = 2",
-     "UPDATE T SET N = sqlsrv_add(sqlsrv_add(N , 'x') COLLATE SQLSRV_CI , M) WHERE sqlsrv_add(1 , 1) = 2"},
+     "UPDATE T SET N = sqlsrv_add(sqlsrv_add(N , 'x') COLLATE SQLSRV_CI , M) WHERE sqlsrv_cmp(sqlsrv_add(1 , 1) , 2) = 0"},
     {"SignsAreNoPlus", "SELECT -A, +1, 1e+5 FROM T", "SELECT -A, +1, 1e+5 FROM T"},
+    // Comparisons stay as written where both sides are of one kind, so the
+    // engine keeps using keys; the others are decided on the values' types.
+    {"NumberColumnWithNumberStays", "SELECT * FROM T WHERE a = 1 AND T.b >= -2", "SELECT * FROM T WHERE a = 1 AND T.b >= -2"},
+    {"TextColumnWithTextStays", "SELECT * FROM T WHERE N <> 'x' AND LTRIM(RTRIM(M)) = 'y'",
+     "SELECT * FROM T WHERE N <> 'x' AND LTRIM(RTRIM(M)) = 'y'"},
+    {"ColumnsOfOneKindStay", "SELECT * FROM T t INNER JOIN U u ON t.x = u.x WHERE LEN(t.N) < u.b",
+     "SELECT * FROM T t INNER JOIN U u ON t.x = u.x WHERE LEN(t.N) < u.b"},
+    {"DateColumnWithTextStays", "SELECT * FROM T WHERE F >= '2026-01-01'", "SELECT * FROM T WHERE F >= '2026-01-01'"},
+    {"NullStays", "SELECT * FROM T WHERE N = NULL", "SELECT * FROM T WHERE N = NULL"},
+    {"TextColumnWithNumber", "SELECT * FROM T WHERE N = 1 OR 2 < M",
+     "SELECT * FROM T WHERE sqlsrv_cmp(N , 1) = 0 OR sqlsrv_cmp(2 , M) < 0"},
+    {"NumberColumnWithText", "DELETE T WHERE a != '1'", "DELETE FROM T WHERE sqlsrv_cmp(a , '1') <> 0"},
+    {"ColumnsOfTwoKinds", "SELECT * FROM T t, U WHERE t.N <= U.x", "SELECT * FROM T t, U WHERE sqlsrv_cmp(t.N , U.x) <= 0"},
+    {"ParameterDecidedWhenRun", "SELECT * FROM T WHERE N = ?", "SELECT * FROM T WHERE sqlsrv_cmp(N , ?) = 0"},
+    {"ColumnOfATableNotKnown", "SELECT * FROM Z WHERE c = 1", "SELECT * FROM Z WHERE sqlsrv_cmp(c , 1) = 0"},
+    {"ExpressionOperands", "SELECT CASE WHEN N > 3 THEN 1 END FROM T WHERE a - 1 > b",
+     "SELECT CASE WHEN sqlsrv_cmp(N , 3) > 0 THEN 1 END FROM T WHERE sqlsrv_cmp(a - 1 , b) > 0"},
+    {"SubqueryInsideAnOperand", "SELECT * FROM T WHERE (SELECT MAX(N) FROM T WHERE N = 5) = 'a'",
+     "SELECT * FROM T WHERE sqlsrv_cmp((SELECT MAX(N) FROM T WHERE sqlsrv_cmp(N , 5) = 0 ) , 'a') = 0"},
+    {"AssignmentsAreNoComparisons", "UPDATE T SET N = 1, T.a = 'x' WHERE b = 2",
+     "UPDATE T SET N = 1, T.a = 'x' WHERE b = 2"},
+    {"IfExistsBecomesAQuery", "IF NOT EXISTS (SELECT * FROM T WHERE N = 1)",
+     "SELECT NOT EXISTS (SELECT * FROM T WHERE sqlsrv_cmp(N , 1) = 0 )"},
+    {"RowCount", "SELECT @@ROWCOUNT", "SELECT sqlsrv_rowcount()"},
     {"UnicodeLiteral", "SELECT N'ñandú' FROM T", "SELECT 'ñandú' FROM T"},
     {"Truncate", "TRUNCATE TABLE dbo.T", "DELETE FROM T"},
     {"TruncateWithoutTableLeftAsItIs", "TRUNCATE TABLE ", "TRUNCATE TABLE"},
@@ -319,7 +362,7 @@ const SystemCase kSystem[] = {
     {"ErrorTableProbe", "select  top 1 * from AUX_ERR  with(nolock) ", -1, {}},
     {"AddField", "ALTER TABLE dbo.TA_CCOSTO ADD NUEVO varchar(10) Null  CONSTRAINT DF_TA_CCOSTO_NUEVO DEFAULT ('')", -1,
      {"1|"}, "SELECT CODIGO, NUEVO FROM TA_CCOSTO WHERE CODIGO = '1'"},
-    {"AdminPlaceholderRemoved", "DELETE FROM MA_CUENTAS WHERE CODIGO = 1", 1, {"1.1"}, "SELECT CODIGO FROM SS_MA_CUENTAS"},
+    {"AdminPlaceholderRemoved", "DELETE FROM MA_CUENTAS WHERE CODIGO = '1'", 1, {"1.1"}, "SELECT CODIGO FROM SS_MA_CUENTAS"},
     // lookups
     {"CatalogueLookup",
      "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY "
