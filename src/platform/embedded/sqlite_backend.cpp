@@ -515,10 +515,6 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
         failOpen(native::CannotOpenDatabase, QStringLiteral("Cannot open database \"%1\" requested by the login. %2")
                                                  .arg(path, text(sqlite3_errmsg(db))));
     }
-    // Pages a read has gone through are kept up to 256 KiB only (the file
-    // stays in the system's cache); a write transaction still holds about
-    // 2 MB of changed pages before it starts writing them to the file.
-    sqlite3_exec(db, "PRAGMA cache_size = -256; PRAGMA cache_spill = 500;", nullptr, nullptr, nullptr);
     sqlite3_progress_handler(db, 1000, progressHandler, &deadline_);
     db_ = db;
     path_ = absolute;
@@ -801,6 +797,10 @@ ExecResult SqliteBackend::executeRows(const QString& sql, RowSink& sink, int tim
     } reset{sink_};
     ExecResult r = execute(sql, {}, timeoutSeconds);
     r.results.clear();  // rows of later result sets are not handed over
+    // The pages a streamed read went through are not kept once it is over
+    // (outside a transaction): a long read would otherwise leave its page
+    // cache in memory for as long as the connection stays open.
+    if (db_ && sqlite3_get_autocommit(db_)) sqlite3_db_release_memory(db_);
     return r;
 }
 
