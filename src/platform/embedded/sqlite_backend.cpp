@@ -526,6 +526,8 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
 
 void SqliteBackend::close() {
     drainOpenResults();
+    sqlite3_finalize(schemaVersionQuery_);
+    schemaVersionQuery_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     trancount_ = 0;
@@ -967,10 +969,10 @@ const ColumnTypes* SqliteBackend::columnTypes(const QString& table) {
     if (!schemaChecked_) {
         schemaChecked_ = true;
         int version = -1;
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            version = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
+        if (!schemaVersionQuery_) sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &schemaVersionQuery_, nullptr);
+        if (schemaVersionQuery_ && sqlite3_step(schemaVersionQuery_) == SQLITE_ROW)
+            version = sqlite3_column_int(schemaVersionQuery_, 0);
+        if (schemaVersionQuery_) sqlite3_reset(schemaVersionQuery_);
         if (version != schemaVersion_ || version < 0) {
             columnTypes_.clear();
             schemaVersion_ = version;

@@ -107,6 +107,7 @@ private:
     // (a node-based map: the rewriting keeps pointers into it)
     std::map<QString, std::optional<sqlserver::ColumnTypes>> columnTypes_;
     int schemaVersion_ = -1;
+    sqlite3_stmt* schemaVersionQuery_ = nullptr;  // "PRAGMA schema_version", kept prepared
     bool schemaChecked_ = false;  // for the statement being rewritten
 };
 
