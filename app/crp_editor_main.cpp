@@ -7,6 +7,9 @@
 //       creates the demo database FILE on the embedded engine (and its
 //       statistics file next to it) and prints the parameter string that
 //       opens it as the administrator.
+//   crp-editor --help, crp-editor --version
+//       print the usage or the version; any other option is a usage error
+//       (status 2).
 //
 // Environment: CRP_EDITOR_SCREENSHOT=FILE saves a PNG picture of the window
 // once it is idle, prints the file's path and ends the program (status 0);
@@ -34,44 +37,62 @@ void Escribe(FILE* destino, const QString& texto) {
 }
 
 const char* const kUso =
-    "usage: crp-editor [PARAMETER_STRING]\n"
+    "Usage: crp-editor [PARAMETER_STRING]\n"
     "       crp-editor --create-demo FILE\n"
+    "       crp-editor --help | --version\n"
     "Opens the cash-report preset editor. PARAMETER_STRING is the suite's start-up string,\n"
     "for example \"@Server=SQLITE;@DbName=/path/demo.db;@Usuario=admin;@UsuarioLogeado=admin;\".\n"
-    "--create-demo FILE creates a demo database and prints the string that opens it.";
+    "Without server or login the access dialog asks for them.\n"
+    "--create-demo FILE  creates a demo database and prints the string that opens it\n"
+    "--help              shows this text\n"
+    "--version           shows the program's version";
+
+// The options answered without a window.
+bool EsOpcionSinVentana(const QByteArray& argumento) {
+    return argumento == "--help" || argumento == "-h" || argumento == "--version" || argumento == "--create-demo";
+}
 
 // The modes without a window need no display.
 int SinVentana(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList argumentos = QCoreApplication::arguments();
-    if (argumentos[1] == QLatin1String("--help") || argumentos[1] == QLatin1String("-h")) {
+    const QString opcion = argumentos[1];
+    if (opcion == QLatin1String("--help") || opcion == QLatin1String("-h")) {
         Escribe(stdout, QString::fromLatin1(kUso));
         return 0;
     }
-    {
-        if (argumentos.size() != 3) {
-            Escribe(stderr, QString::fromLatin1(kUso));
-            return 2;
-        }
-        try {
-            editor::CreaBaseDemo(argumentos[2]);
-        } catch (const std::exception& e) {
-            Escribe(stderr, QStringLiteral("crp-editor: ") + QString::fromUtf8(e.what()));
-            return 1;
-        }
-        Escribe(stdout, editor::ParametrosDemo(argumentos[2]));
+    if (opcion == QLatin1String("--version")) {
+        Escribe(stdout, QStringLiteral("crp-editor ") + QStringLiteral(CRP_VERSION));
         return 0;
     }
+    if (argumentos.size() != 3) {
+        Escribe(stderr, QString::fromLatin1(kUso));
+        return 2;
+    }
+    try {
+        editor::CreaBaseDemo(argumentos[2]);
+    } catch (const std::exception& e) {
+        Escribe(stderr, QStringLiteral("crp-editor: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+    Escribe(stdout, editor::ParametrosDemo(argumentos[2]));
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2) {
-        const QByteArray primero(argv[1]);
-        if (primero == "--help" || primero == "-h" || primero == "--create-demo") return SinVentana(argc, argv);
-    }
+    if (argc >= 2 && EsOpcionSinVentana(QByteArray(argv[1]))) return SinVentana(argc, argv);
     QApplication app(argc, argv);
+    // Qt has taken its own options (-platform, -style, ...); the suite's
+    // parameter string begins with "@", so what still begins with "-" is
+    // an option this program does not have.
+    const QStringList resto = QCoreApplication::arguments().mid(1);
+    if (!resto.isEmpty() && resto.first().startsWith(u'-')) {
+        Escribe(stderr, QStringLiteral("crp-editor: unknown option ") + resto.first() + QStringLiteral("\n") +
+                            QString::fromLatin1(kUso));
+        return 2;
+    }
     QApplication::setApplicationName(QStringLiteral("crp-editor"));
     // A start without server or login asks through the access dialog; the
     // lookup engine takes the connection and writes its catalogue when missing.

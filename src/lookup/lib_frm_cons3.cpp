@@ -31,6 +31,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace lookup {
 
@@ -291,6 +294,12 @@ void Lib_FrmCons3::Leer(long, long) {
     // the list then stays empty and usable.
     base.LeeFilasSQL(SQL, lector);
     lector.Termina();
+#ifdef __GLIBC__
+    // What the read used and gave back (the database's page cache, the
+    // reader's look-up tables) goes back to the system before the list is
+    // sorted and painted, instead of staying with the process.
+    malloc_trim(0);
+#endif
     if (lector.Cancelada()) label1_->setText(TituloLecturaCancelada(lector.Leidas()));
 }
 

@@ -8,12 +8,12 @@
 #include "platform/ado/ado_connection.h"
 #include "platform/ado/ado_recordset.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "support/filas.h"
 #include "support/layer_reset.h"
 #include "support/scoped_env.h"
 #include "support/suite_database.h"
 
 #include <QStringList>
-#include <sqlite3.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,44 +37,13 @@ protected:
         testsupport::ReiniciaCapa(global::gDBEstadisticas());
     }
 
-    void Conecta(const QString& login = QStringLiteral("ana")) {
-        db::DB_Dll& base = db::DB();
-        base.gServidor = QStringLiteral("SQLITE");
-        base.gDBName = ruta;
-        base.gUsuario = login;
-        base.OpenServerADODB(false, 3, QString(), false, false);
-        ASSERT_TRUE(base.gOpenFlag);
-    }
+    void Conecta(const QString& login = QStringLiteral("ana")) { ASSERT_TRUE(testsupport::ConectaCapa(db::DB(), ruta, login)); }
 
     void Ejecuta(const QString& sql) { vista->Execute(sql); }
     // Straight to SQLite, past the SQL Server dialect (triggers that make the database refuse a statement).
-    void EjecutaSqlite(const QString& sql) {
-        sqlite3* cn = nullptr;
-        ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &cn), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(cn, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const std::string mensaje = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(cn);
-        ASSERT_EQ(rc, SQLITE_OK) << mensaje;
-    }
-
+    void EjecutaSqlite(const QString& sql) { ASSERT_EQ(testsupport::EjecutaSqlite(ruta, sql), QString()); }
     // Every row of a query, each row's values joined by "|" (Null as "<NULL>").
-    QStringList Filas(const QString& sql) {
-        QStringList filas;
-        auto rs = vista->Execute(sql);
-        if (!rs || rs->State() == 0) return filas;
-        while (!rs->Eof()) {
-            QStringList fila;
-            for (int i = 0; i < rs->FieldCount(); ++i) {
-                const plat::Variant v = rs->Fields(i).Value();
-                fila << (v.isNull() ? QStringLiteral("<NULL>") : v.text());
-            }
-            filas << fila.join(QLatin1Char('|'));
-            rs->MoveNext();
-        }
-        return filas;
-    }
+    QStringList Filas(const QString& sql) { return testsupport::Filas(*vista, sql); }
     QStringList Menu() { return Filas(QStringLiteral("SELECT CLAVE, TITULO, NOMBRE, PROCESO FROM TA_MENU ORDER BY CLAVE")); }
     QStringList Tareas() {
         return Filas(QStringLiteral("SELECT USUARIO, SISTEMA, TAREA FROM TA_TAREAS ORDER BY USUARIO, TAREA"));

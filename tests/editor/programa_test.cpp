@@ -1,5 +1,8 @@
-// The crp-editor program as the README's first command runs it: the demo
-// database created, the window opened on it and its picture saved.
+// The crp-editor program as a user runs it: the options that need no window,
+// and the README's first command (the demo database created, the window
+// opened on it and its picture saved).
+
+#include "support/proceso.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,26 +14,43 @@
 
 namespace {
 
-struct Salida {
-    int estado = -1;
-    QString out;
-    QString err;
-};
+using testsupport::Proceso;
 
-Salida Ejecuta(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno) {
-    QProcess p;
-    p.setProcessEnvironment(entorno);
-    p.start(programa, argumentos);
-    Salida s;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return s;
+Proceso Ejecuta(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno) {
+    return testsupport::Corre(programa, argumentos, QByteArray(), entorno);
+}
+
+// The options that answer without opening the editor, and the usage errors.
+TEST(ProgramaEditor, OptionsAnswerWithoutTheWindow) {
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString programa = QStringLiteral(CRP_EDITOR_PATH);
+    const QString uso = QStringLiteral("Usage: crp-editor ");
+    struct Caso {
+        QStringList argumentos;
+        int estado;
+        QString salida;   // the start of standard output
+        QString errores;  // a text standard error contains ("" for empty)
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("--help")}, 0, uso, QString()},
+        {{QStringLiteral("-h")}, 0, uso, QString()},
+        {{QStringLiteral("--version")}, 0, QStringLiteral("crp-editor " CRP_VERSION "\n"), QString()},
+        {{QStringLiteral("--create-demo")}, 2, QString(), uso},
+        {{QStringLiteral("--bogus")}, 2, QString(), QStringLiteral("crp-editor: unknown option --bogus")},
+    };
+    for (const Caso& c : casos) {
+        const Proceso s = Ejecuta(programa, c.argumentos, entorno);
+        const std::string que = c.argumentos.join(u' ').toStdString();
+        EXPECT_EQ(s.estado, c.estado) << que;
+        if (c.salida.isEmpty()) EXPECT_TRUE(s.salida.isEmpty()) << que << ": " << s.salida.toStdString();
+        else EXPECT_TRUE(s.salida.startsWith(c.salida)) << que << ": " << s.salida.toStdString();
+        if (c.errores.isEmpty()) EXPECT_TRUE(s.errores.isEmpty()) << que << ": " << s.errores.toStdString();
+        else EXPECT_TRUE(s.errores.contains(c.errores)) << que << ": " << s.errores.toStdString();
     }
-    s.estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    s.out = QString::fromUtf8(p.readAllStandardOutput());
-    s.err = QString::fromUtf8(p.readAllStandardError());
-    return s;
+    // --version prints exactly one line.
+    EXPECT_EQ(Ejecuta(programa, {QStringLiteral("--version")}, entorno).salida,
+              QStringLiteral("crp-editor " CRP_VERSION "\n"));
 }
 
 TEST(ProgramaEditor, CreatesTheDemoDatabaseAndSavesAPictureOfTheWindow) {
@@ -42,9 +62,9 @@ TEST(ProgramaEditor, CreatesTheDemoDatabaseAndSavesAPictureOfTheWindow) {
     const QString programa = QStringLiteral(CRP_EDITOR_PATH);
     const QString base = carpeta.filePath(QStringLiteral("demo/demo.db"));
 
-    const Salida creada = Ejecuta(programa, {QStringLiteral("--create-demo"), base}, entorno);
-    ASSERT_EQ(creada.estado, 0) << creada.err.toStdString();
-    const QString parametros = creada.out.trimmed();
+    const Proceso creada = Ejecuta(programa, {QStringLiteral("--create-demo"), base}, entorno);
+    ASSERT_EQ(creada.estado, 0) << creada.errores.toStdString();
+    const QString parametros = creada.salida.trimmed();
     EXPECT_TRUE(parametros.startsWith(QStringLiteral("@Server=SQLITE;@DbName=") + QFileInfo(base).absoluteFilePath()));
     EXPECT_TRUE(QFileInfo::exists(carpeta.filePath(QStringLiteral("demo/ED_GKRWLDRFBMCZ.db"))));
 
@@ -52,7 +72,7 @@ TEST(ProgramaEditor, CreatesTheDemoDatabaseAndSavesAPictureOfTheWindow) {
     entorno.insert(QStringLiteral("CRP_EDITOR_SCREENSHOT"), captura);
     // Under a virtual display as the README's command runs it; offscreen where Xvfb is missing.
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    Salida abierta;
+    Proceso abierta;
     if (!xvfb.isEmpty()) {
         entorno.remove(QStringLiteral("QT_QPA_PLATFORM"));
         abierta = Ejecuta(xvfb, {QStringLiteral("-a"), programa, parametros}, entorno);
@@ -60,8 +80,8 @@ TEST(ProgramaEditor, CreatesTheDemoDatabaseAndSavesAPictureOfTheWindow) {
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         abierta = Ejecuta(programa, {parametros}, entorno);
     }
-    ASSERT_EQ(abierta.estado, 0) << abierta.err.toStdString();
-    EXPECT_EQ(abierta.out.trimmed(), QFileInfo(captura).absoluteFilePath());
+    ASSERT_EQ(abierta.estado, 0) << abierta.errores.toStdString();
+    EXPECT_EQ(abierta.salida.trimmed(), QFileInfo(captura).absoluteFilePath());
     const QImage imagen(captura);
     ASSERT_FALSE(imagen.isNull());
     EXPECT_GE(imagen.width(), 600);

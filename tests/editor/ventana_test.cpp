@@ -13,6 +13,7 @@
 #include "platform/os/key_codes.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "platform/utility/utility_library.h"
+#include "support/filas.h"
 #include "support/layer_reset.h"
 #include "support/scoped_env.h"
 
@@ -27,7 +28,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 
@@ -97,24 +97,8 @@ protected:
         for (int i = 0; i < l->count(); ++i) s << l->item(i)->isSelected();
         return s;
     }
-    QStringList Filas(const QString& sql) {
-        QStringList filas;
-        auto rs = vista->Execute(sql);
-        while (rs && rs->State() != 0 && !rs->Eof()) {
-            QStringList fila;
-            for (int i = 0; i < rs->FieldCount(); ++i) fila << rs->Fields(i).Value().text();
-            filas << fila.join(QLatin1Char('|'));
-            rs->MoveNext();
-        }
-        return filas;
-    }
-    void EjecutaSqlite(const QString& sql) {
-        sqlite3* cn = nullptr;
-        ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &cn), SQLITE_OK);
-        const int rc = sqlite3_exec(cn, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-        sqlite3_close(cn);
-        ASSERT_EQ(rc, SQLITE_OK);
-    }
+    QStringList Filas(const QString& sql) { return testsupport::Filas(*vista, sql); }
+    void EjecutaSqlite(const QString& sql) { ASSERT_EQ(testsupport::EjecutaSqlite(ruta, sql), QString()); }
     void EsperaEstadoInicial(const QString& codigoPropuesto) {
         EXPECT_EQ(Codigo()->text(), codigoPropuesto);
         EXPECT_TRUE(Nombre()->text().isEmpty());

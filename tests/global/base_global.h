@@ -9,6 +9,7 @@
 #include "platform/ado/ado_connection.h"
 #include "platform/ado/ado_recordset.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "support/filas.h"
 #include "support/layer_reset.h"
 #include "support/scoped_env.h"
 #include "support/suite_database.h"
@@ -42,14 +43,7 @@ protected:
     }
 
     // Opens the shared instance on the suite database with this login.
-    void Conecta(const QString& login = QStringLiteral("sa")) {
-        db::DB_Dll& base = db::DB();
-        base.gServidor = QStringLiteral("SQLITE");
-        base.gDBName = ruta;
-        base.gUsuario = login;
-        base.OpenServerADODB(false, 3, QString(), false, false);
-        ASSERT_TRUE(base.gOpenFlag);
-    }
+    void Conecta(const QString& login = QStringLiteral("sa")) { ASSERT_TRUE(testsupport::ConectaCapa(db::DB(), ruta, login)); }
 
     void Ejecuta(const QString& sql) { vista->Execute(sql); }
 
@@ -57,12 +51,7 @@ protected:
     std::optional<QStringList> Fila(const QString& sql) {
         auto rs = vista->Execute(sql);
         if (!rs || rs->State() == 0 || rs->Eof()) return std::nullopt;
-        QStringList fila;
-        for (int i = 0; i < rs->FieldCount(); ++i) {
-            const plat::Variant v = rs->Fields(i).Value();
-            fila << (v.isNull() ? QStringLiteral("<NULL>") : v.text());
-        }
-        return fila;
+        return testsupport::ValoresFila(*rs);
     }
     long Cuenta(const QString& tabla) {
         auto fila = Fila(QStringLiteral("SELECT COUNT(*) FROM ") + tabla);

@@ -10,6 +10,7 @@
 #include "platform/ado/ado_connection.h"
 #include "platform/ado/ado_recordset.h"
 #include "presets/programa_presets.h"
+#include "support/filas.h"
 #include "support/layer_reset.h"
 #include "support/scoped_env.h"
 #include "support/suite_database.h"
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace presetstest {
 
@@ -71,11 +71,7 @@ protected:
     void GrabaComoEditor(const QString& ruta, const QString& codigo, const QString& nombre, const QString& config,
                          int alMenu, const QString& usuario = QStringLiteral("ana")) {
         db::DB_Dll& base = db::DB();
-        base.gServidor = QStringLiteral("SQLITE");
-        base.gDBName = ruta;
-        base.gUsuario = usuario;
-        base.OpenServerADODB(false, 3, QString(), false, false);
-        ASSERT_TRUE(base.gOpenFlag);
+        ASSERT_TRUE(testsupport::ConectaCapa(base, ruta, usuario));
         const auto r = editor::AlmacenPresets(base).Graba(codigo, nombre, config, alMenu, usuario);
         testsupport::ReiniciaCapa(base);
         ASSERT_TRUE(r.ok());
@@ -85,32 +81,12 @@ protected:
 
     // Straight to SQLite, past the SQL Server dialect (triggers that make the database refuse a statement).
     void EjecutaSqlite(const QString& ruta, const QString& sql) {
-        sqlite3* cn = nullptr;
-        ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &cn), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(cn, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const std::string mensaje = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(cn);
-        ASSERT_EQ(rc, SQLITE_OK) << mensaje;
+        ASSERT_EQ(testsupport::EjecutaSqlite(ruta, sql), QString());
     }
 
     // Every row of a query, values joined by "|" (Null as "<NULL>").
     QStringList Filas(const QString& ruta, const QString& sql) {
-        QStringList filas;
-        auto cn = testsupport::OpenSuiteConnection(ruta);
-        auto rs = cn->Execute(sql);
-        if (!rs || rs->State() == 0) return filas;
-        while (!rs->Eof()) {
-            QStringList fila;
-            for (int i = 0; i < rs->FieldCount(); ++i) {
-                const plat::Variant v = rs->Fields(i).Value();
-                fila << (v.isNull() ? QStringLiteral("<NULL>") : v.text());
-            }
-            filas << fila.join(QLatin1Char('|'));
-            rs->MoveNext();
-        }
-        return filas;
+        return testsupport::Filas(*testsupport::OpenSuiteConnection(ruta), sql);
     }
     QStringList Presets(const QString& ruta) {
         return Filas(ruta, QStringLiteral("SELECT CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU FROM TA_CONFIG_RPTS "

@@ -2,33 +2,16 @@
 
 #include "base_presets.h"
 
-#include <QProcess>
+#include "support/proceso.h"
 
 namespace {
 
 using presetstest::BasePresetsTest;
 
-struct Proceso {
-    int estado = -1;
-    QString salida, errores;
-};
+using testsupport::Proceso;
 
 Proceso Corre(const QString& programa, const QStringList& args, const QByteArray& entrada = QByteArray()) {
-    QProcess p;
-    p.start(programa, args);
-    Proceso r;
-    if (!p.waitForStarted(10000)) return r;
-    p.write(entrada);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.salida = QString::fromUtf8(p.readAllStandardOutput());
-    r.errores = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testsupport::Corre(programa, args, entrada, QProcessEnvironment::systemEnvironment(), 60000);
 }
 
 const QString kPresets = QStringLiteral(CRP_PRESETS_PATH);

@@ -29,4 +29,14 @@ inline void ReiniciaCapa(db::DB_Dll& d) {
     d.gCnn() = std::make_shared<plat::Connection>();
 }
 
+// Opens the instance on the embedded suite database `ruta` as `login`, without
+// the administrator check or messages. True when it opened.
+inline bool ConectaCapa(db::DB_Dll& d, const QString& ruta, const QString& login) {
+    d.gServidor = QStringLiteral("SQLITE");
+    d.gDBName = ruta;
+    d.gUsuario = login;
+    d.OpenServerADODB(false, 3, QString(), false, false);
+    return d.gOpenFlag;
+}
+
 }  // namespace testsupport

@@ -801,6 +801,10 @@ ExecResult SqliteBackend::executeRows(const QString& sql, RowSink& sink, int tim
     } reset{sink_};
     ExecResult r = execute(sql, {}, timeoutSeconds);
     r.results.clear();  // rows of later result sets are not handed over
+    // The pages a streamed read went through are not kept once it is over
+    // (outside a transaction): a long read would otherwise leave its page
+    // cache in memory for as long as the connection stays open.
+    if (db_ && sqlite3_get_autocommit(db_)) sqlite3_db_release_memory(db_);
     return r;
 }
 
