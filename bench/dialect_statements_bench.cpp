@@ -1,9 +1,11 @@
 // The system's own statements on the embedded database: the time to
-// rewrite each one for SQLite, and the time to run it on the suite's
-// schema with 20,000 articles, 20,000 contacts and 2,000 presets. None of
-// these statements mixes a text with a number, so the rewriting must leave
-// them as plain SQLite that uses the tables' keys: a run time that grows
-// with the table's size shows a key no longer used.
+// rewrite each one for SQLite (BM_Reescribir without knowing the tables'
+// columns, BM_ReescribirConTipos knowing them as the backend does), and
+// the time to run it on the suite's schema with 20,000 articles, 20,000
+// contacts and 2,000 presets. None of these statements mixes a text with
+// a number, so the rewriting must leave them as plain SQLite that uses the
+// tables' keys: a run time that grows with the table's size shows a key no
+// longer used.
 #include "platform/ado/ado_connection.h"
 #include "platform/ado/ado_recordset.h"
 #include "platform/embedded/sqlserver_dialect.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -98,6 +101,35 @@ void BM_Reescribir(benchmark::State& state) {
     state.SetLabel(s.nombre);
 }
 
+// The declared types of the suite's tables, read once, as the backend
+// gives them to the rewriting.
+const plat::sqlserver::ColumnTypes* TiposDe(const QString& tabla) {
+    static std::map<QString, plat::sqlserver::ColumnTypes> tipos;
+    const QString clave = tabla.toUpper();
+    auto it = tipos.find(clave);
+    if (it == tipos.end()) {
+        plat::sqlserver::ColumnTypes columnas;
+        auto rs = LaBase().cn->Execute(
+            QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(QString(tabla).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        for (; !rs->Eof(); rs->MoveNext())
+            columnas.insert(rs->Fields(0).Value().toString().toUpper(),
+                            plat::sqlserver::ColumnTypeOf(rs->Fields(1).Value().toString()));
+        it = tipos.emplace(clave, columnas).first;
+    }
+    return it->second.isEmpty() ? nullptr : &it->second;
+}
+
+void BM_ReescribirConTipos(benchmark::State& state) {
+    const Sentencia& s = kSentencias[state.range(0)];
+    const QString sql = QString::fromUtf8(s.sql);
+    const plat::sqlserver::DialectContext contexto{QString(), TiposDe};
+    for (auto _ : state) {
+        const plat::sqlserver::Rewritten r = plat::sqlserver::Rewrite(sql, contexto);
+        benchmark::DoNotOptimize(r.sql.size());
+    }
+    state.SetLabel(s.nombre);
+}
+
 void BM_Ejecutar(benchmark::State& state) {
     const Sentencia& s = kSentencias[state.range(0)];
     const QString sql = QString::fromUtf8(s.sql);
@@ -116,6 +148,7 @@ void BM_Ejecutar(benchmark::State& state) {
 constexpr int kCuantas = static_cast<int>(sizeof(kSentencias) / sizeof(kSentencias[0]));
 
 BENCHMARK(BM_Reescribir)->DenseRange(0, kCuantas - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReescribirConTipos)->DenseRange(0, kCuantas - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ejecutar)->DenseRange(0, kCuantas - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -522,10 +522,14 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
     rowCount_ = 0;
     columnTypes_.clear();
     schemaVersion_ = -1;
+    dataVersion_ = 0;
+    ownChanges_ = 0;
 }
 
 void SqliteBackend::close() {
     drainOpenResults();
+    sqlite3_finalize(schemaVersionQuery_);
+    schemaVersionQuery_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     trancount_ = 0;
@@ -936,6 +940,21 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
             batch.add(e.items(), true);
         }
         columnNames_ = nullptr;
+        switch (rw.kind) {  // statements that may have changed the schema
+        case StatementKind::Query:
+        case StatementKind::Insert:
+        case StatementKind::Update:
+        case StatementKind::Delete:
+        case StatementKind::Ignored:
+        case StatementKind::Begin:
+        case StatementKind::Commit:
+        case StatementKind::If:
+        case StatementKind::DateFormat: break;
+        default:
+            columnTypes_.clear();
+            schemaVersion_ = -1;
+            break;
+        }
         i = next;
     }
     deadline_ = 0;
@@ -965,21 +984,35 @@ bool SqliteBackend::evaluate(const QString& sql, Batch& batch, bool& value) {
 }
 
 // The declared types of a table's or view's columns, for the rewriting.
-// The schema's version is read once per statement; a change empties what
-// was kept.
+// What was kept is emptied when this connection changes the schema (see
+// run) and when the schema's version moved. The version is read, which
+// costs a visit to the file, only when the database changed while this
+// connection changed no rows (the engine's data version, kept in memory,
+// counts the changes of every connection): another connection wrote.
 const ColumnTypes* SqliteBackend::columnTypes(const QString& table) {
     if (!schemaChecked_) {
         schemaChecked_ = true;
+        unsigned int dataVersion = 0;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) != SQLITE_OK) dataVersion = 0;
+        const qint64 ownChanges = sqlite3_total_changes64(db_);
+        const bool others = dataVersion == 0 || (dataVersion != dataVersion_ && ownChanges == ownChanges_);
+        dataVersion_ = dataVersion;
+        ownChanges_ = ownChanges;
+        if (!others && schemaVersion_ >= 0) return typesOf(table);
         int version = -1;
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            version = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
+        if (!schemaVersionQuery_) sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &schemaVersionQuery_, nullptr);
+        if (schemaVersionQuery_ && sqlite3_step(schemaVersionQuery_) == SQLITE_ROW)
+            version = sqlite3_column_int(schemaVersionQuery_, 0);
+        if (schemaVersionQuery_) sqlite3_reset(schemaVersionQuery_);
         if (version != schemaVersion_ || version < 0) {
             columnTypes_.clear();
             schemaVersion_ = version;
         }
     }
+    return typesOf(table);
+}
+
+const ColumnTypes* SqliteBackend::typesOf(const QString& table) {
     const QString key = table.toUpper();
     auto it = columnTypes_.find(key);
     if (it == columnTypes_.end()) {

@@ -80,6 +80,7 @@ private:
     bool matchesCatalog(const QString& name) const;
     void refreshTypeTriggers(const QString& table);
     const sqlserver::ColumnTypes* columnTypes(const QString& table);
+    const sqlserver::ColumnTypes* typesOf(const QString& table);
 
     struct Batch;
     ExecResult run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast);
@@ -107,6 +108,9 @@ private:
     // (a node-based map: the rewriting keeps pointers into it)
     std::map<QString, std::optional<sqlserver::ColumnTypes>> columnTypes_;
     int schemaVersion_ = -1;
+    unsigned int dataVersion_ = 0;  // the engine's count of the database's changes, as last seen
+    qint64 ownChanges_ = 0;         // rows this connection had changed then
+    sqlite3_stmt* schemaVersionQuery_ = nullptr;  // "PRAGMA schema_version", kept prepared
     bool schemaChecked_ = false;  // for the statement being rewritten
 };
 

@@ -905,7 +905,39 @@ bool isIdentifier(const Token& t) {
 // the columns of each are asked for once.
 class Scope {
 public:
-    Scope(const QVector<Token>& toks, const ColumnTypeLookup& lookup) : lookup_(lookup) {
+    // Reads the tables when a column is first asked for.
+    Scope(const QVector<Token>& toks, const ColumnTypeLookup& lookup) : toks_(toks), lookup_(lookup) {}
+
+    // The type of `column`, of the table named or aliased `qualifier` when given.
+    ColumnType column(const QString& qualifier, const QString& column) {
+        if (!read_) readTables(toks_);
+        read_ = true;
+        const QString key = column.toUpper();
+        if (!qualifier.isEmpty()) {
+            for (Table& t : tables_)
+                if (t.alias.compare(qualifier, Qt::CaseInsensitive) == 0 ||
+                    (!t.name.isEmpty() && t.name.compare(qualifier, Qt::CaseInsensitive) == 0)) {
+                    const ColumnTypes* types = columnsOf(t);
+                    return types ? types->value(key) : ColumnType{};
+                }
+            return {};
+        }
+        bool found = false;
+        ColumnType type;
+        for (Table& t : tables_) {
+            const ColumnTypes* types = columnsOf(t);
+            if (!types) return {};  // it may be a column of a table not known
+            const auto it = types->constFind(key);
+            if (it == types->constEnd()) continue;
+            if (found && (it->kind != type.kind || it->scale != type.scale)) return {};
+            found = true;
+            type = *it;
+        }
+        return type;
+    }
+
+private:
+    void readTables(const QVector<Token>& toks) {
         static const QSet<QString> notAlias = {
             QStringLiteral("WHERE"),  QStringLiteral("INNER"),  QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),
             QStringLiteral("FULL"),   QStringLiteral("CROSS"),  QStringLiteral("OUTER"),   QStringLiteral("JOIN"),
@@ -950,33 +982,6 @@ public:
         }
     }
 
-    // The type of `column`, of the table named or aliased `qualifier` when given.
-    ColumnType column(const QString& qualifier, const QString& column) {
-        const QString key = column.toUpper();
-        if (!qualifier.isEmpty()) {
-            for (Table& t : tables_)
-                if (t.alias.compare(qualifier, Qt::CaseInsensitive) == 0 ||
-                    (!t.name.isEmpty() && t.name.compare(qualifier, Qt::CaseInsensitive) == 0)) {
-                    const ColumnTypes* types = columnsOf(t);
-                    return types ? types->value(key) : ColumnType{};
-                }
-            return {};
-        }
-        bool found = false;
-        ColumnType type;
-        for (Table& t : tables_) {
-            const ColumnTypes* types = columnsOf(t);
-            if (!types) return {};  // it may be a column of a table not known
-            const auto it = types->constFind(key);
-            if (it == types->constEnd()) continue;
-            if (found && (it->kind != type.kind || it->scale != type.scale)) return {};
-            found = true;
-            type = *it;
-        }
-        return type;
-    }
-
-private:
     struct Table {
         QString name;   // empty: a derived table or a function
         QString alias;
@@ -990,8 +995,10 @@ private:
         }
         return t.types;
     }
+    const QVector<Token>& toks_;
     const ColumnTypeLookup& lookup_;
     QVector<Table> tables_;
+    bool read_ = false;
 };
 
 struct Operand {
@@ -1002,11 +1009,22 @@ struct Operand {
 
 // The kind of the operand toks[from..to], as far as the text tells it.
 Operand operandOf(const QVector<Token>& toks, int from, int to, Scope& scope) {
-    QVector<int> s;
-    for (int k = from; k <= to; ++k)
-        if (toks[k].significant()) s << k;
+    // the first three significant tokens and the last, and how many there are
+    struct Significant {
+        int at[3] = {-1, -1, -1};
+        int count = 0, last = -1;
+        int operator[](int k) const { return at[k]; }
+        int size() const { return count; }
+        int back() const { return last; }
+    } s;
+    for (int k = from; k <= to; ++k) {
+        if (!toks[k].significant()) continue;
+        if (s.count < 3) s.at[s.count] = k;
+        ++s.count;
+        s.last = k;
+    }
     Operand o;
-    if (s.isEmpty()) return o;
+    if (s.size() == 0) return o;
     const Token& first = toks[s[0]];
     auto kind = [](ColumnType::Kind k) { return ColumnType{k, -1}; };
     if (s.size() == 1) {
