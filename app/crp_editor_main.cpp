@@ -13,7 +13,8 @@
 //
 // Environment: CRP_EDITOR_SCREENSHOT=FILE saves a PNG picture of the window
 // once it is idle, prints the file's path and ends the program (status 0);
-// CRP_EDITOR_QUIT_WHEN_IDLE=1 ends it once the window is idle (start-up timing).
+// CRP_EDITOR_QUIT_WHEN_IDLE=1 ends it once the window is idle and prints
+// "idle NANOSECONDS" (the moment, since the epoch) for start-up timing.
 
 #include "access/instala_dialogo_acceso.h"
 #include "editor/base_demo.h"
@@ -25,8 +26,11 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -83,6 +87,11 @@ int SinVentana(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && EsOpcionSinVentana(QByteArray(argv[1]))) return SinVentana(argc, argv);
+    // Reading the font configuration (fontconfig parses its files) is the
+    // largest single piece of the start; it runs beside the connection to
+    // the display instead of waiting for the window's first text. Fontconfig
+    // may be started from any thread; Qt finds it ready.
+    std::jthread fuentes([] { FcInit(); });
     QApplication app(argc, argv);
     // Qt has taken its own options (-platform, -style, ...); the suite's
     // parameter string begins with "@", so what still begins with "-" is
@@ -99,6 +108,7 @@ int main(int argc, char** argv) {
     acceso::InstalaDialogoAcceso();
     lookup::InstalaMotorConsultas();
 
+    fuentes.join();
     editor::RP_CFG_CAJAS ventana;
     ventana.Form_Load();
     ventana.show();
@@ -109,6 +119,12 @@ int main(int argc, char** argv) {
     if (!captura.isEmpty() || salirAlQuedarLibre) {
         // A zero timer fires once the events of the start have been handled.
         QTimer::singleShot(0, &ventana, [&] {
+            if (salirAlQuedarLibre) {
+                // The moment the window became idle, for the start-up benchmark
+                // (nanoseconds since the epoch, as `date +%s%N` gives them).
+                const auto ahora = std::chrono::system_clock::now().time_since_epoch();
+                Escribe(stdout, QStringLiteral("idle %1").arg(std::chrono::duration_cast<std::chrono::nanoseconds>(ahora).count()));
+            }
             int estado = 0;
             if (!captura.isEmpty()) {
                 QApplication::processEvents();

@@ -2,11 +2,15 @@
 # The preset editor's benchmarks:
 #  1. start to idle window: crp-editor on the demo database against a bare Qt
 #     program that shows one window, run alternately in the same virtual
-#     display; prints the medians and their ratio (target: at most 1.2);
+#     display; prints the medians and their ratio (target: at most 1.2).
+#     Each program prints the moment its window became idle; the time from
+#     the launch to the program's end is printed too (it adds the teardown,
+#     where Qt has the bare window load the font configuration on its way
+#     out, work the editor does during its start);
 #  2. the save round trip on 10,000 presets and 1,000 units and registers
 #     (target: at most 20 ms).
 # Where valgrind is installed it also counts the instructions each program
-# runs from start to idle window (one run each): a figure a busy machine does
+# runs from its start to its end (one run each): a figure a busy machine does
 # not move, for comparing start-ups across changes.
 # Usage: bench/run_editor_bench.sh [build-dir] [runs]
 # A build directory that exists is used as it is (configured with -DCRP_BUILD_BENCH=ON).
@@ -27,7 +31,15 @@ parametros="@Server=SQLITE;@DbName=$work/demo.db;@Usuario=admin;@Password=;@Usua
 cat >"$work/startup.sh" <<SCRIPT
 #!/usr/bin/env bash
 set -euo pipefail
-ms() { local a b; a=\$(date +%s%N); "\$@" >/dev/null 2>&1; b=\$(date +%s%N); echo \$(( (b - a) / 1000000 )); }
+# Milliseconds from the launch to the moment the program printed "idle NS",
+# and to its end (the end adds the program's teardown).
+ms() {
+  local a b idle
+  a=\$(date +%s%N)
+  idle=\$("\$@" 2>/dev/null | awk '/^idle [0-9]+\$/ { print \$2 }')
+  b=\$(date +%s%N)
+  echo \$(( (idle - a) / 1000 )) \$(( (b - a) / 1000 ))
+}
 # One warm-up run of each, then alternate.
 ms "$build/bench/bench_bare_window" >/dev/null
 CRP_EDITOR_QUIT_WHEN_IDLE=1 CRP_APP_FOLDER="$work" ms "$build/app/crp-editor" "$parametros" >/dev/null
@@ -38,11 +50,16 @@ done
 SCRIPT
 if [[ -n "${DISPLAY:-}" ]]; then bash "$work/startup.sh" >"$work/times"; else xvfb-run -a bash "$work/startup.sh" >"$work/times"; fi
 
-median() { grep "^$1 " "$work/times" | awk '{print $2}' | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-bare=$(median bare)
-editor=$(median editor)
+# Median in milliseconds of column $2 (2: to idle, 3: to the end) of the rows of $1.
+median() { grep "^$1 " "$work/times" | awk -v c="$2" '{print $c / 1000}' | sort -n | awk '{a[NR]=$1} END {printf "%.1f", (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+bare=$(median bare 2)
+editor=$(median editor 2)
 echo "start to idle window, median of $runs runs: bare Qt window ${bare} ms, crp-editor ${editor} ms"
 awk -v e="$editor" -v b="$bare" 'BEGIN { printf "ratio %.2f (target at most 1.20)\n", e / b }'
+bare_fin=$(median bare 3)
+editor_fin=$(median editor 3)
+echo "start to the program's end (adds the teardown after idle): bare Qt window ${bare_fin} ms, crp-editor ${editor_fin} ms"
+awk -v e="$editor_fin" -v b="$bare_fin" 'BEGIN { printf "ratio to the end %.2f\n", e / b }'
 
 # Instructions executed (valgrind, when installed): the same work counted the
 # same way however busy the machine is, to compare start-ups across changes.
@@ -58,7 +75,7 @@ echo "bare \$(instrucciones "$build/bench/bench_bare_window")"
 echo "editor \$(CRP_EDITOR_QUIT_WHEN_IDLE=1 CRP_APP_FOLDER="$work" instrucciones "$build/app/crp-editor" "$parametros")"
 SCRIPT
   if [[ -n "${DISPLAY:-}" ]]; then bash "$work/instr.sh" >"$work/instr"; else xvfb-run -a bash "$work/instr.sh" >"$work/instr"; fi
-  awk '{ v[$1] = $2 } END { printf "instructions to idle window (a figure for comparing changes, not the target): bare Qt window %.1f M, crp-editor %.1f M\n", v["bare"] / 1e6, v["editor"] / 1e6 }' "$work/instr"
+  awk '{ v[$1] = $2 } END { printf "instructions from start to the end of the program (a figure for comparing changes, not the target): bare Qt window %.1f M, crp-editor %.1f M\n", v["bare"] / 1e6, v["editor"] / 1e6 }' "$work/instr"
 fi
 
 "$build/bench/bench_save_roundtrip"
