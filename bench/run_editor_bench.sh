@@ -5,6 +5,9 @@
 #     display; prints the medians and their ratio (target: at most 1.2);
 #  2. the save round trip on 10,000 presets and 1,000 units and registers
 #     (target: at most 20 ms).
+# Where valgrind is installed it also counts the instructions each program
+# runs from start to idle window (one run each): a figure a busy machine does
+# not move, for comparing start-ups across changes.
 # Usage: bench/run_editor_bench.sh [build-dir] [runs]
 # A build directory that exists is used as it is (configured with -DCRP_BUILD_BENCH=ON).
 set -euo pipefail
@@ -40,5 +43,22 @@ bare=$(median bare)
 editor=$(median editor)
 echo "start to idle window, median of $runs runs: bare Qt window ${bare} ms, crp-editor ${editor} ms"
 awk -v e="$editor" -v b="$bare" 'BEGIN { printf "ratio %.2f (target at most 1.20)\n", e / b }'
+
+# Instructions executed (valgrind, when installed): the same work counted the
+# same way however busy the machine is, to compare start-ups across changes.
+if command -v valgrind >/dev/null; then
+  instrucciones() {
+    valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+      awk '/I *refs:/ { gsub(",", "", $NF); n += $NF } END { print n }'
+  }
+  cat >"$work/instr.sh" <<SCRIPT
+#!/usr/bin/env bash
+$(declare -f instrucciones)
+echo "bare \$(instrucciones "$build/bench/bench_bare_window")"
+echo "editor \$(CRP_EDITOR_QUIT_WHEN_IDLE=1 CRP_APP_FOLDER="$work" instrucciones "$build/app/crp-editor" "$parametros")"
+SCRIPT
+  if [[ -n "${DISPLAY:-}" ]]; then bash "$work/instr.sh" >"$work/instr"; else xvfb-run -a bash "$work/instr.sh" >"$work/instr"; fi
+  awk '{ v[$1] = $2 } END { printf "instructions to idle window (a figure for comparing changes, not the target): bare Qt window %.1f M, crp-editor %.1f M\n", v["bare"] / 1e6, v["editor"] / 1e6 }' "$work/instr"
+fi
 
 "$build/bench/bench_save_roundtrip"
