@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!texto.contains(QLatin1String("--")) && !texto.contains(QLatin1String("/*")) && Join(tokens) != texto)
         std::abort();
 
-    const DialectContext contexto{QStringLiteral("GESTION")};
+    const DialectContext contexto{QStringLiteral("GESTION"), {}};
     qsizetype significativos = 0, separadores = 0;
     for (const Token& t : tokens) {
         significativos += t.significant() ? 1 : 0;

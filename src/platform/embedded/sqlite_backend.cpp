@@ -987,8 +987,10 @@ bool SqliteBackend::evaluate(const QString& sql, Batch& batch, bool& value) {
 // What was kept is emptied when this connection changes the schema (see
 // run) and when the schema's version moved. The version is read, which
 // costs a visit to the file, only when the database changed while this
-// connection changed no rows (the engine's data version, kept in memory,
-// counts the changes of every connection): another connection wrote.
+// connection changed no rows: another connection wrote. The engine's data
+// version, kept in memory, tells of such changes as of this connection's
+// last read of the file, so another connection's new schema is seen from
+// the second statement that reads the database after it.
 const ColumnTypes* SqliteBackend::columnTypes(const QString& table) {
     if (!schemaChecked_) {
         schemaChecked_ = true;

@@ -250,14 +250,19 @@ struct SplitState {
     }
 };
 
+// A CREATE VIEW, TRIGGER, PROCEDURE or FUNCTION takes in what follows.
+bool collectingBody(const SplitState& st) {
+    static const QSet<QString> bodies = {QStringLiteral("VIEW"), QStringLiteral("TRIGGER"),
+                                         QStringLiteral("PROCEDURE"), QStringLiteral("PROC"),
+                                         QStringLiteral("FUNCTION")};
+    return st.first == QLatin1String("CREATE") && bodies.contains(st.second);
+}
+
 // Whether the keyword `kw` ends the statement being collected and starts a
 // new one. Updates the state for keywords that belong to the statement.
 bool startsNewStatement(const QString& kw, SplitState& st) {
     if (st.empty()) return false;
-    static const QSet<QString> bodies = {QStringLiteral("VIEW"), QStringLiteral("TRIGGER"),
-                                         QStringLiteral("PROCEDURE"), QStringLiteral("PROC"),
-                                         QStringLiteral("FUNCTION")};
-    if (st.first == QLatin1String("CREATE") && bodies.contains(st.second)) return false;
+    if (collectingBody(st)) return false;
     const QString& prev = st.previous;
     if (kw == QLatin1String("SELECT")) {
         static const QSet<QString> setOps = {QStringLiteral("UNION"), QStringLiteral("ALL"),
@@ -312,7 +317,7 @@ QVector<QVector<Token>> SplitBatch(const QString& batch) {
             if (statementKeywords().contains(w) && st.previous != QLatin1String(".") && startsNewStatement(w, st))
                 finish();
             // the ELSE of an IF stands alone between the two branches
-            else if (w == QLatin1String("ELSE") && st.cases == 0 && !st.empty())
+            else if (w == QLatin1String("ELSE") && st.cases == 0 && !st.empty() && !collectingBody(st))
                 finish();
         }
         if (w == QLatin1String("CASE")) ++st.cases;

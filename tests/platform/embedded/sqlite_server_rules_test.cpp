@@ -95,6 +95,30 @@ const QueryCase kQueries[] = {
 INSTANTIATE_TEST_SUITE_P(Sqlite, CodeQueries, ::testing::ValuesIn(kQueries),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The rewriting knows the columns' types from the schema: a table made
+// again with other types, by this connection or by another, is read again.
+TEST_F(Codes, ColumnTypesFollowTheSchemaAsItChanges) {
+    // K.V as an int column compares V = 1 as the engine does; as a text
+    // column holding '  1' it must convert, which a type kept from before
+    // would not do.
+    const QString asInt = QStringLiteral("DROP TABLE IF EXISTS K\nCREATE TABLE K (V int NULL)\nINSERT INTO K VALUES (1)");
+    const QString asText =
+        QStringLiteral("DROP TABLE IF EXISTS K\nCREATE TABLE K (V varchar(5) NULL)\nINSERT INTO K VALUES ('  1')");
+    const QString probe = QStringLiteral("SELECT COUNT(*) FROM K WHERE V = 1");
+    cn->Execute(asInt);
+    EXPECT_EQ(Scalar(*cn, probe), "1");
+    cn->Execute(asText);  // by this connection
+    EXPECT_EQ(Scalar(*cn, probe), "1");
+
+    cn->Execute(asInt);
+    EXPECT_EQ(Scalar(*cn, probe), "1");
+    auto other = std::make_shared<plat::Connection>();
+    other->Open(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(dir.filePath(QStringLiteral("c.db"))));
+    other->Execute(asText);  // by another connection: seen once this one has read the database again
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM K")), "1");
+    EXPECT_EQ(Scalar(*cn, probe), "1");
+}
+
 TEST_F(Codes, TextThatIsNoNumberFailsAsOnTheServer) {
     cn->Execute(QStringLiteral("INSERT INTO C (CODIGO) VALUES ('abc')"));
     const std::pair<const char*, const char*> cases[] = {
