@@ -64,9 +64,11 @@ awk -v e="$editor_fin" -v b="$bare_fin" 'BEGIN { printf "ratio to the end %.2f\n
 # Instructions executed (valgrind, when installed): the same work counted the
 # same way however busy the machine is, to compare start-ups across changes.
 if command -v valgrind >/dev/null; then
+  # The program's own process: a child it forks reports the counts it
+  # inherited at the fork again, so only the largest figure is kept.
   instrucciones() {
     valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
-      awk '/I *refs:/ { gsub(",", "", $NF); n += $NF } END { print n }'
+      awk '/I *refs:/ { gsub(",", "", $NF); if ($NF + 0 > n) n = $NF + 0 } END { print n }'
   }
   cat >"$work/instr.sh" <<SCRIPT
 #!/usr/bin/env bash
