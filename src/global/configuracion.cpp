@@ -87,6 +87,11 @@ std::optional<LecturaConjunta> LeeClavesJuntas(const QStringList& claves) {
     return leidas;
 }
 
+// A THEME without a value is the first skin.
+QString ConTemaPorDefecto(const QString& clave, const QString& valor) {
+    return Iguales(clave, "THEME") && valor.trimmed().isEmpty() ? QStringLiteral("1") : valor;
+}
+
 QString LeeCfg(db::DB_Dll& base, bool compruebaApertura, const QString& rutina, const QString& clave,
                QString& valorAux) {
     if (compruebaApertura && !base.gOpenFlag) return QString();
@@ -95,10 +100,10 @@ QString LeeCfg(db::DB_Dll& base, bool compruebaApertura, const QString& rutina, 
         if (it != CfgLeidas()->claves.constEnd()) {
             if (!it->has_value()) {
                 valorAux.clear();
-                return QStringLiteral(" ");
+                return ConTemaPorDefecto(clave, QStringLiteral(" "));
             }
             valorAux = (*it)->aux;
-            return (*it)->valor;
+            return ConTemaPorDefecto(clave, (*it)->valor);
         }
     }
     std::shared_ptr<plat::Recordset> rs;
@@ -127,9 +132,7 @@ QString LeeCfg(db::DB_Dll& base, bool compruebaApertura, const QString& rutina, 
             [&] {
                 if (rs) base.CierraRecordset(rs);
             },
-            [&] {
-                if (Iguales(clave, "THEME") && resultado.trimmed().isEmpty()) resultado = QStringLiteral("1");
-            },
+            [&] { resultado = ConTemaPorDefecto(clave, resultado); },
         },
         [&](const plat::RuntimeError& e) {
             const int respuesta = AvisoOperador(e, 18, rutina);
