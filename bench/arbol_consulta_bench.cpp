@@ -15,14 +15,13 @@
 #include "lookup/lib_frm_cons3_tree.h"
 #include "platform/ado/ado_connection.h"
 #include "platform/dialogs/scripted_dialogs.h"
-#include "platform/embedded/sqlserver_dialect.h"
+#include "support/suite_database.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,13 +54,8 @@ QStringList CodigosArbol() {
 class Base {
 public:
     Base() {
-        const QString ruta = carpeta.filePath(QStringLiteral("suite.db"));
-        auto cn = std::make_shared<plat::Connection>();
-        cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;Mode=Create;").arg(ruta));
-        QFile guion(QStringLiteral(CRP_SUITE_SCHEMA));
-        guion.open(QIODevice::ReadOnly);
-        for (const QString& lote : plat::sqlserver::SplitScriptOnGo(QString::fromUtf8(guion.readAll())))
-            cn->Execute(lote);
+        const QString ruta = testsupport::CreateSuiteDatabase(carpeta.path());
+        auto cn = testsupport::OpenSuiteConnection(ruta);
         cn->BeginTrans();
         for (const QString& c : CodigosArbol()) {
             cn->Execute(QStringLiteral("INSERT INTO TA_FAMILIAS VALUES ('%1', 'Familia %1')").arg(c));

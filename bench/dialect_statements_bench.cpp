@@ -9,10 +9,10 @@
 #include "platform/ado/ado_connection.h"
 #include "platform/ado/ado_recordset.h"
 #include "platform/embedded/sqlserver_dialect.h"
+#include "support/suite_database.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
@@ -59,13 +59,7 @@ QString Clave(int i) {
 class Base {
 public:
     Base() {
-        const QString ruta = carpeta.filePath(QStringLiteral("suite.db"));
-        cn = std::make_shared<plat::Connection>();
-        cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;Mode=Create;").arg(ruta));
-        QFile guion(QStringLiteral(CRP_SUITE_SCHEMA));
-        guion.open(QIODevice::ReadOnly);
-        for (const QString& lote : plat::sqlserver::SplitScriptOnGo(QString::fromUtf8(guion.readAll())))
-            cn->Execute(lote);
+        cn = testsupport::OpenSuiteConnection(testsupport::CreateSuiteDatabase(carpeta.path()));
         cn->BeginTrans();
         cn->Execute(QStringLiteral("INSERT INTO TA_UNIDADNEGOCIO VALUES ('   1','Casa Central')"));
         cn->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE,UNEGOCIO) VALUES ('ana','   1')"));
