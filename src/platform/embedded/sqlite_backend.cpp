@@ -3,6 +3,7 @@
 #include "platform/ado/ado_enums.h"
 #include "platform/ado/connection_string.h"
 #include "platform/core/runtime_error.h"
+#include "platform/embedded/sqlite_preopen.h"
 #include "platform/embedded/sqlserver_dialect.h"
 #include "platform/embedded/sqlserver_errors.h"
 #include "platform/embedded/sqlserver_functions.h"
@@ -481,10 +482,8 @@ void SqliteBackend::open(const ConnectionSettings& settings) {
 }
 
 void SqliteBackend::openFile(const QString& path, OpenMode mode) {
-    QString native = path;
-    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QFileInfo info(native);
-    const QString absolute = info.absoluteFilePath();
+    const QString absolute = embedded::DatabaseFilePath(path);
+    const QFileInfo info(absolute);
     if (info.isDir())
         throwItem(native::CannotOpenDatabase,
                   QStringLiteral("Cannot open database \"%1\" requested by the login. It is a folder, not a database file.").arg(path));
@@ -493,8 +492,9 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
                   QStringLiteral("Cannot open database \"%1\" requested by the login. The file does not exist.").arg(path));
     int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (mode == OpenMode::Create) flags |= SQLITE_OPEN_CREATE;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(absolute.toUtf8().constData(), &db, flags, nullptr);
+    // A handle opened beforehand has its schema read already.
+    sqlite3* db = embedded::TakePreopenedDatabase(absolute, flags);
+    int rc = db ? SQLITE_OK : sqlite3_open_v2(absolute.toUtf8().constData(), &db, flags, nullptr);
     auto failOpen = [&](long nativeError, const QString& description) {
         if (db) sqlite3_close_v2(db);
         throwItem(nativeError, description);
