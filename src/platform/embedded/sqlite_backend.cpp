@@ -487,7 +487,8 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
     if (info.isDir())
         throwItem(native::CannotOpenDatabase,
                   QStringLiteral("Cannot open database \"%1\" requested by the login. It is a folder, not a database file.").arg(path));
-    if (mode != OpenMode::Create && !info.exists())
+    const bool newFile = !info.exists();
+    if (mode != OpenMode::Create && newFile)
         throwItem(native::CannotOpenDatabase,
                   QStringLiteral("Cannot open database \"%1\" requested by the login. The file does not exist.").arg(path));
     int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -507,8 +508,14 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
         sqlite3_create_function_v2(db, "sqlsrv_rowcount", 0, SQLITE_UTF8, &rowCount_, rowCountFunction, nullptr, nullptr,
                                    nullptr) != SQLITE_OK)
         failOpen(native::CannotOpenDatabase, QStringLiteral("The SQL Server functions could not be registered: %1").arg(text(sqlite3_errmsg(db))));
-    // Reading the schema tells a database from any other file.
-    rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    // Reading the schema tells a database from any other file. A file this
+    // open creates keeps its changes in a write-ahead log: readers and the
+    // writer do not block each other, and a commit syncs the disk once
+    // instead of three times. A file that exists keeps its journal.
+    rc = sqlite3_exec(db,
+                      newFile ? "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;"
+                              : "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;",
+                      nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
             failOpen(native::NotADatabase, QStringLiteral("The file \"%1\" is not a database.").arg(path));
