@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
@@ -115,10 +116,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication::setApplicationName(QStringLiteral("crp-editor"));
-    // The first picture whose format Qt has to find out loads every image
-    // plug-in; the window's toolbar reads one. They are loaded here on
-    // another thread while the window builds its other controls.
-    std::jthread plugins([] {
+    // Two things the window needs are prepared on another thread while it
+    // builds its controls (and waits for the accessibility bus): the font,
+    // matched and its file read once for the whole program, and Qt's image
+    // plug-ins, which the first picture whose format Qt has to find out
+    // loads (the toolbar, built last, reads one).
+    std::jthread preparativos([] {
+        (void)QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Configuración"));
         QBuffer vacio;
         vacio.open(QIODevice::ReadOnly);
         (void)QImageReader(&vacio).format();
