@@ -504,6 +504,10 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
         failOpen(native::CannotOpenDatabase, QStringLiteral("Cannot open database \"%1\" requested by the login. %2")
                                                  .arg(path, text(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
     sqlite3_extended_result_codes(db, 1);
+    // Another connection may hold the file a moment (one opening a
+    // write-ahead log recovers it first): the schema read waits for it as
+    // long as a connection attempt may take.
+    sqlite3_busy_timeout(db, embedded::kOpenBusyMilliseconds);
     if (RegisterFunctions(db, &session_) != SQLITE_OK ||
         sqlite3_create_function_v2(db, "sqlsrv_rowcount", 0, SQLITE_UTF8, &rowCount_, rowCountFunction, nullptr, nullptr,
                                    nullptr) != SQLITE_OK)

@@ -41,6 +41,7 @@ Opened OpenAhead(const QByteArray& path) {
     sqlite3* db = nullptr;
     // Any statement reads the schema; the count tells a database from any other file.
     if (sqlite3_open_v2(path.constData(), &db, kPreopenFlags, nullptr) == SQLITE_OK &&
+        sqlite3_busy_timeout(db, kOpenBusyMilliseconds) == SQLITE_OK &&
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
         opened.db = db;
     } else {

@@ -12,6 +12,10 @@ struct sqlite3;
 
 namespace plat::embedded {
 
+// How long opening a file waits for another connection's lock (the
+// connection time-out's usual 15 seconds).
+inline constexpr int kOpenBusyMilliseconds = 15000;
+
 // The absolute name of a database file as the backend opens it ("\" is
 // read as "/", a relative name is taken from the current folder).
 QString DatabaseFilePath(const QString& path);
