@@ -17,6 +17,7 @@
 #include "lookup/lector_filas.h"
 #include "lookup/lib_frm_cons3.h"
 #include "lookup/modelo_filas.h"
+#include "lookup/vista_filas.h"
 #include "platform/ado/ado_connection.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/dialogs/scripted_dialogs.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTableView>
 #include <QTextStream>
 #include <QWidget>
 #include <algorithm>
@@ -197,7 +197,7 @@ int Partes(const QString& ruta) {
     o.esArticulos = qEnvironmentVariableIsSet("LK_ART");
     o.muestraStock = o.esArticulos;
     o.stkNiveles = {plat::Variant(1), plat::Variant(2), plat::Variant(3), plat::Variant(4)};
-    QTableView vista;
+    lookup::VistaFilas vista;
     if (qEnvironmentVariableIsSet("LK_VISTA")) vista.setModel(&modelo);
     lookup::LectorFilas lector(modelo, o, nullptr, [&](const QVector<plat::ColumnInfo>& c) {
         QStringList titulos;

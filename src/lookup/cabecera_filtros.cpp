@@ -1,17 +1,17 @@
 #include "lookup/cabecera_filtros.h"
 
 #include <QScrollBar>
-#include <QTableView>
+#include <QAbstractScrollArea>
 
 namespace lookup {
 
-CabeceraFiltros::CabeceraFiltros(QTableView* tabla) : QHeaderView(Qt::Horizontal, tabla) {
+CabeceraFiltros::CabeceraFiltros(QAbstractScrollArea* vista) : QHeaderView(Qt::Horizontal, vista) {
     setSectionsClickable(true);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(this, &QHeaderView::sectionResized, this, &CabeceraFiltros::AjustaPosiciones);
     connect(this, &QHeaderView::sectionMoved, this, &CabeceraFiltros::AjustaPosiciones);
-    connect(tabla->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CabeceraFiltros::AjustaPosiciones);
+    connect(vista->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CabeceraFiltros::AjustaPosiciones);
 }
 
 void CabeceraFiltros::PreparaCajas(int cuantas) {

@@ -8,14 +8,15 @@
 #include <QLineEdit>
 #include <QVector>
 
-class QTableView;
+class QAbstractScrollArea;
 
 namespace lookup {
 
 class CabeceraFiltros : public QHeaderView {
     Q_OBJECT
 public:
-    explicit CabeceraFiltros(QTableView* tabla);
+    // `vista` is the scrolling list the header belongs to.
+    explicit CabeceraFiltros(QAbstractScrollArea* vista);
 
     // Makes at least `cuantas` boxes (boxes made earlier are kept); the boxes
     // beyond `cuantas` are hidden.

@@ -10,6 +10,7 @@
 #include "lookup/cartel_lectura.h"
 #include "lookup/modelo_filas.h"
 #include "lookup/sentencias_lista.h"
+#include "lookup/vista_filas.h"
 #include "platform/ado/ado_enums.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/os/key_codes.h"
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
 #ifdef __GLIBC__
@@ -97,24 +97,17 @@ void Lib_FrmCons3::ArmaControles() {
     picFields_->setObjectName(QStringLiteral("picFields"));
     auto* capa = new QVBoxLayout(picFields_);
     capa->setContentsMargins(0, 0, 0, 0);
-    lista_ = new QTableView(picFields_);
+    lista_ = new VistaFilas(picFields_);
     lista_->setObjectName(QStringLiteral("ListView1"));
     modelo_ = new ModeloFilas(this);
     cabecera_ = new CabeceraFiltros(lista_);
     cabecera_->setObjectName(QStringLiteral("ListView1_Cabecera"));
-    lista_->setHorizontalHeader(cabecera_);
+    lista_->SetCabecera(cabecera_);
     lista_->setModel(modelo_);
-    lista_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lista_->setSelectionMode(QAbstractItemView::SingleSelection);
     lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);  // label editing is refused
-    lista_->setShowGrid(false);
     lista_->setAlternatingRowColors(false);
-    lista_->setWordWrap(false);
     lista_->setContextMenuPolicy(Qt::NoContextMenu);
-    lista_->verticalHeader()->hide();
-    lista_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     lista_->horizontalScrollBar()->setObjectName(QStringLiteral("HScroll1"));
-    lista_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     cabecera_->setStretchLastSection(false);
     capa->addWidget(lista_);
     raiz->addWidget(picFields_, 1);
@@ -163,7 +156,7 @@ void Lib_FrmCons3::ArmaControles() {
     connect(cmdNueva_, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
     connect(cmdNuevo_, &QPushButton::clicked, this, [this] { CmdNuevo_Click(); });
     connect(cmdTodos_, &QPushButton::clicked, this, [this] { CmdTodos_Click(); });
-    connect(lista_, &QTableView::doubleClicked, this, [this] { CmdAceptar_Click(); });
+    connect(lista_, &QAbstractItemView::doubleClicked, this, [this] { CmdAceptar_Click(); });
     connect(cabecera_, &QHeaderView::sectionClicked, this, [this](int c) { OrdenaPorColumna(c); });
     connect(cabecera_, &CabeceraFiltros::TextoCambiado, this, [this](int i, const QString& t) { CajaCambiada(i, t); });
     connect(cabecera_, &QHeaderView::sectionResized, this, [this](int i, int, int nuevo) {
@@ -197,7 +190,6 @@ void Lib_FrmCons3::Load() {
                 letra.setBold(true);
                 letra.setPointSize(10);
                 lista_->setFont(letra);
-                lista_->verticalHeader()->setDefaultSectionSize(QFontMetrics(letra).height() + 4);
             },
             [&] {
                 if (Recorta(SQL).isEmpty()) {

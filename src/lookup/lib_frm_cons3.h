@@ -24,7 +24,6 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QPushButton;
-class QTableView;
 class QScrollBar;
 
 namespace db { class DB_Dll; }
@@ -33,6 +32,7 @@ namespace lookup {
 
 class CabeceraFiltros;
 class ModeloFilas;
+class VistaFilas;
 
 class Lib_FrmCons3 : public QDialog {
     Q_OBJECT
@@ -96,7 +96,7 @@ public:
 
     // ---- State the engine and the tests read -------------------------------------
     ModeloFilas& Modelo() const { return *modelo_; }
-    QTableView* Lista() const { return lista_; }
+    VistaFilas* Lista() const { return lista_; }
     CabeceraFiltros* Cabecera() const { return cabecera_; }
     QLineEdit* CmbSearch(int i) const;
     int FilaSeleccionada() const;  // 0-based list position; -1 none
@@ -142,7 +142,7 @@ private:
     db::DB_Dll& BaseDeLectura();
 
     ModeloFilas* modelo_ = nullptr;
-    QTableView* lista_ = nullptr;
+    VistaFilas* lista_ = nullptr;
     CabeceraFiltros* cabecera_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* lblFieldName_ = nullptr;

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QTableView>
 #include <QTest>
 
 namespace lookup {

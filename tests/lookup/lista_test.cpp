@@ -4,6 +4,7 @@
 #include "lookup/cabecera_filtros.h"
 #include "lookup/lector_filas.h"
 #include "lookup/sentencias_lista.h"
+#include "lookup/vista_filas.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/text_file.h"
 
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableView>
 #include <QTest>
 
 namespace lookup {

@@ -744,6 +744,10 @@ bool SqliteBackend::stream(sqlite3_stmt* stmt, RowSink& sink) {
         }
         ++handed;
         if (!sink.row(cells.data(), n)) return true;
+        // Rows are handed over once: the pages already read are given back
+        // as the read goes on, so a long read never holds a full page cache
+        // next to what the sink keeps of its rows.
+        if ((handed & 1023) == 0) sqlite3_db_release_memory(db_);
         rc = sqlite3_step(stmt);
     }
     return rc == SQLITE_DONE;
