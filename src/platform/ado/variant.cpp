@@ -329,10 +329,33 @@ double Val(const QString& text) {
 // The blanks around the number are the ones Val skips (blank, tab, line
 // feed, carriage return), the digits the ones it reads (0-9): a text Val
 // reads as 0 is never numeric.
+// Blanks, a sign, digits with at most one point (a digit on either side),
+// an exponent, blanks; nothing else.
 bool IsNumeric(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^[ \t\n\r]*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?[ \t\n\r]*$)"));
-    return re.match(text).hasMatch();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto skipDigits = [&] {
+        const qsizetype start = i;
+        while (i < n && digit(text[i])) ++i;
+        return i - start;
+    };
+    while (i < n && blank(text[i])) ++i;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) ++i;
+    qsizetype digits = skipDigits();
+    if (i < n && text[i] == u'.') {
+        ++i;
+        digits += skipDigits();
+    }
+    if (digits == 0) return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'-' || text[i] == u'+')) ++i;
+        if (skipDigits() == 0) return false;
+    }
+    while (i < n && blank(text[i])) ++i;
+    return i == n;
 }
 
 QDateTime ParseDate(const QString& text) {

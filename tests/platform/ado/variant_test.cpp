@@ -198,7 +198,8 @@ TEST(IsNumeric, WholeTextMustBeANumber) {
     const std::pair<const char*, bool> cases[] = {
         {"12", true},   {" 12 ", true}, {"-1.5", true}, {"1e5", true}, {".5", true},
         {"12a", false}, {"", false},    {"  ", false},  {"-", false},  {"1 2", false},
-        {"\t5\r\n", true},
+        {"\t5\r\n", true}, {"5.", true}, {"+.5e-3", true}, {".", false}, {"1e", false}, {"1e+", false},
+        {"5.5.5", false}, {"--5", false}, {"1E5 x", false},
         // Val skips no form feed or vertical tab and reads no digit of another script.
         {"\f5", false}, {"\v5", false}, {"5\f", false}, {"\u0661", false},
     };
