@@ -166,6 +166,17 @@ qint32 Color(const QString& valor) {
 
 }  // namespace
 
+CfgEnUnaLectura::CfgEnUnaLectura(const QStringList& claves) {
+    // A reading already under way (the start-up's) stays the one in force.
+    if (CfgLeidas()) return;
+    CfgLeidas() = LeeClavesJuntas(claves);
+    activa_ = true;
+}
+
+CfgEnUnaLectura::~CfgEnUnaLectura() {
+    if (activa_) CfgLeidas().reset();
+}
+
 QString Cfg(const QString& clave, QString& valorAux) {
     return LeeCfg(db::DB(), true, QStringLiteral("Cfg"), clave, valorAux);
 }
@@ -362,10 +373,7 @@ void CargaCfgSistema(const QString& carpetaAplicacion) {
     QStringList claves{QStringLiteral("CONDIVA")};
     for (const ValorCfg& fila : TablaValoresCfg())
         if (*fila.clave) claves << QString::fromLatin1(fila.clave);
-    struct Olvida {
-        ~Olvida() { CfgLeidas().reset(); }
-    } olvida;
-    CfgLeidas() = LeeClavesJuntas(claves);
+    const CfgEnUnaLectura lectura(claves);
     std::vector<plat::Step> pasos;
     for (const ValorCfg& fila : TablaValoresCfg()) {
         pasos.push_back([&fila, &carpetaAplicacion] {

@@ -18,6 +18,21 @@ namespace global {
 // `valorAux` receives the key's auxiliary value.
 QString Cfg(const QString& clave, QString& valorAux);
 QString Cfg(const QString& clave);
+// While an object of this class lives, Cfg answers `claves` from one
+// statement that read them all when the object was made (a failed read
+// leaves every key to be read alone, as before). Keys read this way do not
+// see changes made meanwhile: keep the object for a handful of reads in a row.
+class CfgEnUnaLectura {
+public:
+    explicit CfgEnUnaLectura(const QStringList& claves);
+    ~CfgEnUnaLectura();
+    CfgEnUnaLectura(const CfgEnUnaLectura&) = delete;
+    CfgEnUnaLectura& operator=(const CfgEnUnaLectura&) = delete;
+
+private:
+    bool activa_ = false;
+};
+
 // The same on the statistics database (no open-connection test).
 QString CfgTS(const QString& clave, QString& valorAux);
 QString CfgTS(const QString& clave);

@@ -88,6 +88,9 @@ void InstalaMotorConsultas() {
 
 Lib_ClsCons3::Lib_ClsCons3() {
     try {
+        const global::CfgEnUnaLectura lectura({QStringLiteral("MostrarStockenConsultas"), QStringLiteral("Stk_Nivel1"),
+                                               QStringLiteral("Stk_Nivel2"), QStringLiteral("Stk_Nivel3"),
+                                               QStringLiteral("Stk_Nivel4"), QStringLiteral("UsaConsultaLike")});
         MuestraStock = global::Cfg(QStringLiteral("MostrarStockenConsultas"));
         StkNivel1 = NivelStock(QStringLiteral("Stk_Nivel1"));
         StkNivel2 = NivelStock(QStringLiteral("Stk_Nivel2"));

@@ -203,6 +203,40 @@ TEST_F(ConfiguracionTest, CargaCfgSistemaLeeLasClavesEnUnaSentencia) {
     EXPECT_EQ(enviadas.size(), 2);
 }
 
+// A handful of keys read in a row (the lookup engine's): one statement, the
+// same answers as read alone; an object made meanwhile leaves the first
+// reading in force; once it ends every key is read again.
+TEST_F(ConfiguracionTest, CfgEnUnaLecturaLeeLasClavesDeUnaVez) {
+    Clave("Stk_Nivel1", "5", "a");
+    QStringList lecturas;
+    db::DB().gCnn()->setStatementSink([&](const QString& s) {
+        if (s.startsWith("SELECT") && s.contains("TA_CONFIGURACION", Qt::CaseInsensitive)) lecturas << s;
+    });
+    {
+        const CfgEnUnaLectura lectura({"Stk_Nivel1", "Falta", "O'Brien"});
+        ASSERT_EQ(lecturas.size(), 1);
+        EXPECT_TRUE(lecturas[0].contains("WHERE CLAVE IN ('Stk_Nivel1', 'Falta', 'O''Brien')")) << lecturas[0].toStdString();
+        QString aux;
+        EXPECT_EQ(Cfg(" stk_nivel1 ", aux), "5");
+        EXPECT_EQ(aux, "a");
+        EXPECT_EQ(Cfg("Falta", aux), " ");
+        EXPECT_EQ(aux, "");
+        EXPECT_EQ(Cfg("O'Brien"), " ");
+        EXPECT_EQ(lecturas.size(), 1);
+        EXPECT_EQ(Cfg("THEME"), "1");  // not among the keys: read alone
+        EXPECT_EQ(lecturas.size(), 2);
+        {
+            const CfgEnUnaLectura interior({"Otra"});
+            EXPECT_EQ(Cfg("Stk_Nivel1"), "5");
+        }
+        Ejecuta("UPDATE TA_CONFIGURACION SET VALOR = '6' WHERE CLAVE = 'Stk_Nivel1'");
+        EXPECT_EQ(Cfg("Stk_Nivel1"), "5");
+        EXPECT_EQ(lecturas.size(), 2);
+    }
+    EXPECT_EQ(Cfg("Stk_Nivel1"), "6");
+    EXPECT_EQ(lecturas.size(), 3);
+}
+
 // When the one statement fails the keys are read one by one, each reporting
 // its own failure: the failed statement adds no message of its own.
 TEST_F(ConfiguracionTest, CargaCfgSistemaSinTablaAvisaPorClave) {
