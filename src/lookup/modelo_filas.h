@@ -2,10 +2,12 @@
 // The rows of a lookup list in one compact store. Every row is one record in
 // an arena of fixed-size chunks: a byte with its check mark and its colour
 // (an index into the list's few colours), then its cells, each one either its
-// UTF-8 text preceded by its length, or the number of an entry of its
-// column's dictionary. A column whose values repeat (families, units, stock
-// figures, descriptions made of a few words) keeps each distinct value once
-// in the arena while rows are read; a column whose values do not repeat
+// UTF-8 text preceded by its length, the number of an entry of its column's
+// dictionary, or the text's end after the bytes it shares with the same
+// column of its chunk's first row (codes, dates and numbers stored near each
+// other mostly begin alike). A column whose values repeat (families, units,
+// stock figures, descriptions made of a few words) keeps each distinct value
+// once in the arena while rows are read; a column whose values do not repeat
 // stops using a dictionary after a few thousand rows and keeps its texts in
 // the rows. The list order is the array of the rows' places in the arena,
 // which sorting permutes. The model does no work in data() beyond decoding
@@ -77,7 +79,16 @@ private:
         std::unique_ptr<char[]> datos;
         quint32 tam = 0;
         quint32 usado = 0;
+        quint32 ancla = ~0u;  // place of the chunk's first row (stored whole); ~0u none yet
     };
+    // A cell as stored: the bytes it shares with its chunk's first row, then its own.
+    struct Partes {
+        QByteArrayView cabeza, cola;
+        qsizetype size() const { return cabeza.size() + cola.size(); }
+        char operator[](qsizetype i) const { return i < cabeza.size() ? cabeza[i] : cola[i - cabeza.size()]; }
+    };
+    // Three-way comparison ignoring letter case (ASCII byte by byte, other texts through QString).
+    static int Compara(const Partes& a, const Partes& b);
     // An array of 32-bit values grown in place (large blocks grow without a copy).
     class Arreglo {
     public:
@@ -113,20 +124,32 @@ private:
     quint32 Reserva(quint32 largo);
     char* Dir(quint32 ubicacion) const;
     // The number of the dictionary entry for a text, adding it when new; -1
-    // when the column keeps its texts in the rows.
-    qint64 Codigo(int columna, QByteArrayView texto);
+    // when the column keeps its texts in the rows. `bytesEnFila`: what the
+    // cell would take in the row instead.
+    qint64 Codigo(int columna, QByteArrayView texto, qint64 bytesEnFila);
     QByteArrayView Entrada(int columna, quint32 codigo) const;
     quint8& Cabecera(int fila) const { return *reinterpret_cast<quint8*>(Dir(filas_[fila])); }
-    // The stored bytes of a cell (without its edits).
-    QByteArrayView Crudo(quint32 ubicacion, int columna) const;
+    // The stored bytes of a cell (without its edits), in one piece (joined
+    // in `union_` when it shares its start with its chunk's first row).
+    Partes Pedazos(quint32 ubicacion, int columna) const;
+    QByteArrayView Crudo(quint32 ubicacion, int columna, QByteArray& union_) const;
     QByteArrayView Celda(quint32 ubicacion, int columna, QByteArray& editada) const;
+    // The cells of the row that starts the chunks being filled.
+    void TomaAncla(quint32 lugar);
 
     QStringList titulos_;
     bool casillas_ = false;
     std::vector<Trozo> trozos_;
     Arreglo filas_;  // list position -> place of the row in the arena
     std::vector<Diccionario> diccionarios_;
-    QByteArray fila_;              // the row being stored
+    QByteArray fila_;              // the row being stored, cells sharing their start with the anchor
+    QByteArray filaEntera_;        // the same row with every cell whole
+    quint32 ancla_ = ~0u;          // the row the chunk being filled starts with
+    std::vector<QByteArrayView> celdasAncla_;  // its cells
+    // The anchor cell the last decoded cell shared its start with.
+    mutable quint32 anclaVista_ = ~0u;
+    mutable int columnaVista_ = -1;
+    mutable QByteArrayView celdaVista_;
     std::vector<qint64> paleta_;   // Windows colours in use
     QHash<quint64, QString> cambios_;  // edited cells by place and column
     // The last search: a key that extends it cannot match before its result
