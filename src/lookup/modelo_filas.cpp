@@ -12,12 +12,12 @@ namespace lookup {
 
 namespace {
 
-// A place in the arena: chunk << 16 | offset. Small chunks (8 KiB) keep a
+// A place in the arena: chunk << 13 | offset. Small chunks (8 KiB) keep a
 // chunk's rows close to its first row (a chunk larger than that holds one
-// long value alone).
-constexpr int kBitsDesplazamiento = 16;
+// long value alone, at offset 0).
+constexpr int kBitsDesplazamiento = 13;
 constexpr quint32 kMascaraDesplazamiento = (1u << kBitsDesplazamiento) - 1;
-constexpr quint32 kTamTrozo = 1u << 13;
+constexpr quint32 kTamTrozo = 1u << kBitsDesplazamiento;
 constexpr quint32 kMaxTrozos = (1u << (32 - kBitsDesplazamiento)) - 1;  // ~0u is never a place
 constexpr quint32 kSinLugar = ~0u;
 constexpr qsizetype kMaxEntradas = 1 << 22;
@@ -140,6 +140,47 @@ void ModeloFilas::Arreglo::Libera() {
     std::free(datos_);
     datos_ = nullptr;
     n_ = cap_ = 0;
+}
+
+void ModeloFilas::Lugares::Reubica(qsizetype capacidad, int ancho) {
+    void* p = std::realloc(datos_, static_cast<size_t>(std::max<qsizetype>(capacidad, 1)) * static_cast<size_t>(ancho));
+    if (!p) throw std::bad_alloc();
+    datos_ = static_cast<unsigned char*>(p);
+    cap_ = capacidad;
+}
+
+void ModeloFilas::Lugares::Agrega(quint32 v) {
+    if (ancho_ == 3 && v >= (1u << 24)) {
+        // Four bytes each from now on: the places move up from the last one down.
+        Reubica(std::max(cap_, n_ + 1), 4);
+        for (qsizetype i = n_ - 1; i >= 0; --i) {
+            const unsigned char* o = datos_ + i * 3;
+            const quint32 x = o[0] | static_cast<quint32>(o[1]) << 8 | static_cast<quint32>(o[2]) << 16;
+            unsigned char* d = datos_ + i * 4;
+            d[0] = static_cast<unsigned char>(x);
+            d[1] = static_cast<unsigned char>(x >> 8);
+            d[2] = static_cast<unsigned char>(x >> 16);
+            d[3] = 0;
+        }
+        ancho_ = 4;
+    }
+    if (n_ == cap_) Reubica(cap_ < 65536 ? std::max<qsizetype>(16, cap_ * 2) : cap_ + cap_ / 4, ancho_);
+    Escribe(n_++, v);
+}
+
+void ModeloFilas::Lugares::Ajusta() {
+    if (n_ == cap_ || n_ == 0) return;
+    if (void* p = std::realloc(datos_, static_cast<size_t>(n_) * static_cast<size_t>(ancho_))) {
+        datos_ = static_cast<unsigned char*>(p);
+        cap_ = n_;
+    }
+}
+
+void ModeloFilas::Lugares::Libera() {
+    std::free(datos_);
+    datos_ = nullptr;
+    n_ = cap_ = 0;
+    ancho_ = 3;
 }
 
 ModeloFilas::ModeloFilas(QObject* parent) : QAbstractTableModel(parent) {}
@@ -433,7 +474,7 @@ qint64 ModeloFilas::Color(int fila) const {
 }
 
 qint64 ModeloFilas::BytesAlmacenados() const {
-    qint64 b = static_cast<qint64>(trozos_.capacity() * sizeof(Trozo) + filas_.capacity() * sizeof(quint32));
+    qint64 b = static_cast<qint64>(trozos_.capacity() * sizeof(Trozo)) + filas_.Bytes();
     for (const Trozo& t : trozos_) b += t.tam;
     for (const Diccionario& d : diccionarios_)
         b += static_cast<qint64>(d.entradas.capacity() * sizeof(quint32) + d.tabla.capacity() * sizeof(quint32));
@@ -525,7 +566,7 @@ void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
         if (c != 0) return orden == Qt::AscendingOrder ? c < 0 : c > 0;
         return x.lugar < y.lugar;
     });
-    for (int f = 0; f < publicadas_; ++f) filas_[f] = claves[static_cast<size_t>(f)].lugar;
+    for (int f = 0; f < publicadas_; ++f) filas_.Cambia(f, claves[static_cast<size_t>(f)].lugar);
     Q_EMIT layoutChanged();
 }
 

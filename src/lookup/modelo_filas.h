@@ -108,6 +108,41 @@ private:
         quint32* datos_ = nullptr;
         qsizetype n_ = 0, cap_ = 0;
     };
+    // The rows' places in list order, three bytes each while every place fits
+    // in three (an arena up to 16 MiB), four from the first that does not.
+    class Lugares {
+    public:
+        Lugares() = default;
+        Lugares(const Lugares&) = delete;
+        Lugares& operator=(const Lugares&) = delete;
+        ~Lugares() { Libera(); }
+        void Agrega(quint32 v);
+        quint32 operator[](qsizetype i) const {
+            const unsigned char* p = datos_ + i * ancho_;
+            quint32 v = p[0] | static_cast<quint32>(p[1]) << 8 | static_cast<quint32>(p[2]) << 16;
+            if (ancho_ == 4) v |= static_cast<quint32>(p[3]) << 24;
+            return v;
+        }
+        // Puts a place already in the array at position i.
+        void Cambia(qsizetype i, quint32 v) { Escribe(i, v); }
+        void Ajusta();  // capacity down to the size
+        void Libera();
+        qsizetype size() const { return n_; }
+        qint64 Bytes() const { return static_cast<qint64>(cap_) * ancho_; }
+
+    private:
+        void Escribe(qsizetype i, quint32 v) {
+            unsigned char* p = datos_ + i * ancho_;
+            p[0] = static_cast<unsigned char>(v);
+            p[1] = static_cast<unsigned char>(v >> 8);
+            p[2] = static_cast<unsigned char>(v >> 16);
+            if (ancho_ == 4) p[3] = static_cast<unsigned char>(v >> 24);
+        }
+        void Reubica(qsizetype capacidad, int ancho);
+        unsigned char* datos_ = nullptr;
+        qsizetype n_ = 0, cap_ = 0;
+        int ancho_ = 3;
+    };
     // The distinct values of a column. `tabla` finds a value's entry while
     // rows are read (open addressing; entry + 1, 0 free).
     struct Diccionario {
@@ -140,7 +175,7 @@ private:
     QStringList titulos_;
     bool casillas_ = false;
     std::vector<Trozo> trozos_;
-    Arreglo filas_;  // list position -> place of the row in the arena
+    Lugares filas_;  // list position -> place of the row in the arena
     std::vector<Diccionario> diccionarios_;
     QByteArray fila_;              // the row being stored, cells sharing their start with the anchor
     QByteArray filaEntera_;        // the same row with every cell whole

@@ -214,5 +214,26 @@ TEST(ModeloFilas, CellsThatShareTheirStartReadSortAndSearchAsStored) {
     }
 }
 
+// Rows past the first 16 MiB of the store (their places no longer fit in
+// three bytes) read, sort and keep their marks like the first ones.
+TEST(ModeloFilas, AStoreLargerThan16MiBKeepsEveryRow) {
+    ModeloFilas m;
+    m.Reinicia({"A", "B"});
+    const int n = 2200;  // one 9,000-byte value per row: a chunk each
+    auto texto = [](int i) { return QString(9000, QChar(u'a' + i % 26)) + QString::number(i); };
+    for (int i = 0; i < n; ++i) m.AgregaFila({texto(i), QString::number(i)}, -1, i % 2 == 0);
+    m.PublicaFilas();
+    ASSERT_EQ(m.Filas(), n);
+    EXPECT_GT(m.BytesAlmacenados(), 16 << 20);
+    for (int f = 0; f < n; ++f) ASSERT_EQ(m.Texto(f, 0), texto(f)) << f;
+    m.Ordena(1, Qt::DescendingOrder);  // "999" first, "0" last
+    EXPECT_EQ(m.Texto(0, 1), "999");
+    EXPECT_EQ(m.Texto(0, 0), texto(999));
+    EXPECT_FALSE(m.Marcada(0));
+    EXPECT_EQ(m.Texto(n - 1, 1), "0");
+    EXPECT_TRUE(m.Marcada(n - 1));
+    EXPECT_EQ(m.Busqueda(1, "2199"), BusquedaSimple(m, 1, "2199"));
+}
+
 }  // namespace
 }  // namespace lookup
