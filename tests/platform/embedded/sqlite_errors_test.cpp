@@ -5,6 +5,7 @@
 #include "platform/embedded/sqlite_test_support.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 using sqlitetest::Natives;
 using sqlitetest::Scalar;
@@ -182,6 +183,30 @@ TEST(SqliteOpen, MissingFileIsNotCreatedAndTheErrorNamesThePath) {
     }
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(cn->State(), plat::adStateClosed);
+}
+
+// A file the connection creates writes ahead to a log; a file that exists
+// keeps the journal it has.
+TEST(SqliteOpen, ANewFileWritesAheadAndAnExistingOneKeepsItsJournal) {
+    QTemporaryDir dir;
+    const QString nuevo = dir.filePath(QStringLiteral("nuevo.db"));
+    auto cn = std::make_shared<plat::Connection>();
+    cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;Mode=Create;").arg(nuevo));
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("PRAGMA journal_mode")), "wal");
+    cn->Close();
+    cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(nuevo));
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("PRAGMA journal_mode")), "wal");
+    cn->Close();
+
+    const QString existente = dir.filePath(QStringLiteral("existente.db"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(existente.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE T (A int)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;Mode=Create;").arg(existente));
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("PRAGMA journal_mode")), "delete");
 }
 
 // The login and password given to Open are values: a ";" inside them adds
