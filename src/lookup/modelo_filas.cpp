@@ -18,6 +18,10 @@ namespace {
 constexpr int kBitsDesplazamiento = 13;
 constexpr quint32 kMascaraDesplazamiento = (1u << kBitsDesplazamiento) - 1;
 constexpr quint32 kTamTrozo = 1u << kBitsDesplazamiento;
+// Every kibibyte of a chunk has its anchor: the first row stored in it.
+constexpr int kBitsBloque = 10;
+constexpr quint16 kSinAncla = 0xFFFF;
+static_assert((kTamTrozo >> kBitsBloque) == 8, "one anchor per kibibyte of a chunk");
 constexpr quint32 kMaxTrozos = (1u << (32 - kBitsDesplazamiento)) - 1;  // ~0u is never a place
 constexpr quint32 kSinLugar = ~0u;
 constexpr qsizetype kMaxEntradas = 1 << 22;
@@ -317,9 +321,14 @@ void ModeloFilas::AgregaCeldaUtf8(QByteArrayView texto) {
     ++celdasFila_;
 }
 
+quint32 ModeloFilas::AnclaDe(quint32 ubicacion) const {
+    const quint32 desplazamiento = ubicacion & kMascaraDesplazamiento;
+    const quint16 ancla = trozos_[ubicacion >> kBitsDesplazamiento].anclas[desplazamiento >> kBitsBloque];
+    return (ubicacion & ~kMascaraDesplazamiento) | ancla;
+}
+
 void ModeloFilas::TomaAncla(quint32 lugar) {
     ancla_ = lugar;
-    trozos_[lugar >> kBitsDesplazamiento].ancla = lugar;
     celdasAncla_.resize(static_cast<size_t>(Columnas()));
     QByteArray sinUso;  // the anchor's cells are whole: never joined
     for (int c = 0; c < Columnas(); ++c) celdasAncla_[static_cast<size_t>(c)] = Crudo(lugar, c, sinUso);
@@ -340,8 +349,11 @@ void ModeloFilas::CierraFila(qint64 color, bool marcada) {
         }
     }
     // The row goes in with its shared starts when it fits in the chunk of its
-    // anchor; otherwise whole, and it becomes the anchor of a chunk that has none.
-    const bool compartida = ancla_ != kSinLugar && !trozos_.empty() && trozos_.back().ancla == ancla_ &&
+    // anchor and starts in the anchor's kibibyte; otherwise whole, and it
+    // becomes the anchor of its kibibyte when that has none.
+    const quint32 ultimo = static_cast<quint32>(trozos_.size()) - 1;
+    const bool compartida = ancla_ != kSinLugar && !trozos_.empty() && (ancla_ >> kBitsDesplazamiento) == ultimo &&
+                            trozos_.back().usado >> kBitsBloque == (ancla_ & kMascaraDesplazamiento) >> kBitsBloque &&
                             trozos_.back().tam - trozos_.back().usado >= static_cast<quint32>(fila_.size()) + 1;
     const QByteArray& bytes = compartida ? fila_ : filaEntera_;
     const quint32 lugar = Reserva(static_cast<quint32>(bytes.size()) + 1);
@@ -350,7 +362,13 @@ void ModeloFilas::CierraFila(qint64 color, bool marcada) {
         p[0] = static_cast<char>(indice << 1 | (marcada ? 1 : 0));
         if (!bytes.isEmpty()) std::memcpy(p + 1, bytes.constData(), static_cast<size_t>(bytes.size()));
         filas_.Agrega(lugar);
-        if (!compartida && trozos_[lugar >> kBitsDesplazamiento].ancla == kSinLugar) TomaAncla(lugar);
+        if (!compartida) {
+            const quint32 desplazamiento = lugar & kMascaraDesplazamiento;
+            quint16& ancla = trozos_[lugar >> kBitsDesplazamiento].anclas[desplazamiento >> kBitsBloque];
+            if (ancla == kSinAncla) ancla = static_cast<quint16>(desplazamiento);
+            // Rows that follow in this kibibyte are stored against its anchor.
+            if (AnclaDe(lugar) != ancla_) TomaAncla(AnclaDe(lugar));
+        }
     }
     fila_.clear();
     filaEntera_.clear();
@@ -400,7 +418,7 @@ ModeloFilas::Partes ModeloFilas::Pedazos(quint32 ubicacion, int columna) const {
             continue;
         }
         // Rows read one after another mostly share their anchor: its cell is kept at hand.
-        const quint32 ancla = trozos_[ubicacion >> kBitsDesplazamiento].ancla;
+        const quint32 ancla = AnclaDe(ubicacion);
         if (ancla != anclaVista_ || columna != columnaVista_) {
             QByteArray sinUso;  // the anchor's cells are whole
             celdaVista_ = Crudo(ancla, columna, sinUso);

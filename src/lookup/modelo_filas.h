@@ -4,8 +4,8 @@
 // (an index into the list's few colours), then its cells, each one either its
 // UTF-8 text preceded by its length, the number of an entry of its column's
 // dictionary, or the text's end after the bytes it shares with the same
-// column of its chunk's first row (codes, dates and numbers stored near each
-// other mostly begin alike). A column whose values repeat (families, units,
+// column of an anchor: the first row stored in the same kibibyte of its chunk
+// (codes, dates and numbers stored near each other mostly begin alike). A column whose values repeat (families, units,
 // stock figures, descriptions made of a few words) keeps each distinct value
 // once in the arena while rows are read; a column whose values do not repeat
 // stops using a dictionary after a few thousand rows and keeps its texts in
@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -79,7 +80,9 @@ private:
         std::unique_ptr<char[]> datos;
         quint32 tam = 0;
         quint32 usado = 0;
-        quint32 ancla = ~0u;  // place of the chunk's first row (stored whole); ~0u none yet
+        // Offset of the anchor of each kibibyte of the chunk (a row stored whole); 0xFFFF none yet.
+        std::array<quint16, 8> anclas;
+        Trozo() { anclas.fill(0xFFFF); }
     };
     // A cell as stored: the bytes it shares with its chunk's first row, then its own.
     struct Partes {
@@ -169,7 +172,9 @@ private:
     Partes Pedazos(quint32 ubicacion, int columna) const;
     QByteArrayView Crudo(quint32 ubicacion, int columna, QByteArray& union_) const;
     QByteArrayView Celda(quint32 ubicacion, int columna, QByteArray& editada) const;
-    // The cells of the row that starts the chunks being filled.
+    // The anchor of the row at a place (its kibibyte's first row).
+    quint32 AnclaDe(quint32 ubicacion) const;
+    // The anchor rows that follow are stored against, and its cells.
     void TomaAncla(quint32 lugar);
 
     QStringList titulos_;
@@ -179,7 +184,7 @@ private:
     std::vector<Diccionario> diccionarios_;
     QByteArray fila_;              // the row being stored, cells sharing their start with the anchor
     QByteArray filaEntera_;        // the same row with every cell whole
-    quint32 ancla_ = ~0u;          // the row the chunk being filled starts with
+    quint32 ancla_ = ~0u;          // the anchor of the kibibyte being filled
     std::vector<QByteArrayView> celdasAncla_;  // its cells
     // The anchor cell the last decoded cell shared its start with.
     mutable quint32 anclaVista_ = ~0u;
