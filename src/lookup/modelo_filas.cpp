@@ -12,14 +12,23 @@ namespace lookup {
 
 namespace {
 
-constexpr int kBitsDesplazamiento = 16;
-constexpr quint32 kTamTrozo = 1u << kBitsDesplazamiento;  // 64 KiB
+// A place in the arena: chunk << 13 | offset. Small chunks (8 KiB) keep a
+// chunk's rows close to its first row (a chunk larger than that holds one
+// long value alone, at offset 0).
+constexpr int kBitsDesplazamiento = 13;
+constexpr quint32 kMascaraDesplazamiento = (1u << kBitsDesplazamiento) - 1;
+constexpr quint32 kTamTrozo = 1u << kBitsDesplazamiento;
+// Every kibibyte of a chunk has its anchor: the first row stored in it.
+constexpr int kBitsBloque = 10;
+constexpr quint16 kSinAncla = 0xFFFF;
+static_assert((kTamTrozo >> kBitsBloque) == 8, "one anchor per kibibyte of a chunk");
 constexpr quint32 kMaxTrozos = (1u << (32 - kBitsDesplazamiento)) - 1;  // ~0u is never a place
 constexpr quint32 kSinLugar = ~0u;
 constexpr qsizetype kMaxEntradas = 1 << 22;
 // A dictionary is kept while it takes at most half as much again as the
-// texts it replaces (plus a little); it is looked at every kCeldasRevision cells.
-constexpr qint64 kHolguraDiccionario = 16384;
+// cells it replaces would take in the rows (plus a little); it is looked at
+// every kCeldasRevision cells.
+constexpr qint64 kHolguraDiccionario = 4096;
 constexpr qint64 kCeldasRevision = 1024;
 
 inline char Minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
@@ -44,22 +53,19 @@ QStringView Recorta(QStringView v) {
     return v.mid(i, f - i);
 }
 
-// Three-way comparison of two UTF-8 texts ignoring letter case; ASCII runs
-// compare byte by byte, anything else through QString.
-int Compara(QByteArrayView a, QByteArrayView b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(a[i]);
-        const auto cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 0x80 || cb >= 0x80) return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive);
-        const char la = Minuscula(static_cast<char>(ca));
-        const char lb = Minuscula(static_cast<char>(cb));
-        if (la != lb) return la < lb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// Cell lengths are stored as 7-bit groups, low group first.
+// A cell starts with a number stored as 7-bit groups, low group first:
+//   code << 1 | 1     the entry of the column's dictionary;
+//   length << 2       the text follows;
+//   length << 3 | 2   a byte with the count of bytes the text shares with the
+//                     anchor's cell follows, then the rest of the text;
+//   length << 3 | 6   the text is as long as the anchor's cell and ends with
+//                     the bytes that follow (codes, dates and figures of one width).
+constexpr quint32 kEtiquetaDiccionario = 1;
+constexpr quint32 kMascaraCompartida = 7;
+constexpr quint32 kEtiquetaCompartida = 2;
+constexpr quint32 kEtiquetaFinal = 6;
+constexpr qsizetype kMinimoCompartido = 2;  // sharing one byte costs what it saves
+constexpr qsizetype kMaximoCompartido = 255;
 void EscribeLargo(QByteArray& destino, quint32 largo) {
     while (largo >= 0x80) {
         destino.append(static_cast<char>((largo & 0x7F) | 0x80));
@@ -90,6 +96,29 @@ inline quint32 LeeLargo(const char*& p) {
 
 }  // namespace
 
+// Three-way comparison of two UTF-8 texts ignoring letter case; ASCII runs
+// compare byte by byte, anything else through QString.
+int ModeloFilas::Compara(const Partes& a, const Partes& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 0x80 || cb >= 0x80) {
+            auto texto = [](const Partes& p) {
+                QByteArray u;
+                u.reserve(p.size());
+                u.append(p.cabeza.data(), p.cabeza.size()).append(p.cola.data(), p.cola.size());
+                return QString::fromUtf8(u);
+            };
+            return texto(a).compare(texto(b), Qt::CaseInsensitive);
+        }
+        const char la = Minuscula(static_cast<char>(ca));
+        const char lb = Minuscula(static_cast<char>(cb));
+        if (la != lb) return la < lb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 void ModeloFilas::Arreglo::Agrega(quint32 v) {
     if (n_ == cap_) {
         // Doubling while small, then a quarter more each time (large blocks
@@ -117,6 +146,47 @@ void ModeloFilas::Arreglo::Libera() {
     n_ = cap_ = 0;
 }
 
+void ModeloFilas::Lugares::Reubica(qsizetype capacidad, int ancho) {
+    void* p = std::realloc(datos_, static_cast<size_t>(std::max<qsizetype>(capacidad, 1)) * static_cast<size_t>(ancho));
+    if (!p) throw std::bad_alloc();
+    datos_ = static_cast<unsigned char*>(p);
+    cap_ = capacidad;
+}
+
+void ModeloFilas::Lugares::Agrega(quint32 v) {
+    if (ancho_ == 3 && v >= (1u << 24)) {
+        // Four bytes each from now on: the places move up from the last one down.
+        Reubica(std::max(cap_, n_ + 1), 4);
+        for (qsizetype i = n_ - 1; i >= 0; --i) {
+            const unsigned char* o = datos_ + i * 3;
+            const quint32 x = o[0] | static_cast<quint32>(o[1]) << 8 | static_cast<quint32>(o[2]) << 16;
+            unsigned char* d = datos_ + i * 4;
+            d[0] = static_cast<unsigned char>(x);
+            d[1] = static_cast<unsigned char>(x >> 8);
+            d[2] = static_cast<unsigned char>(x >> 16);
+            d[3] = 0;
+        }
+        ancho_ = 4;
+    }
+    if (n_ == cap_) Reubica(cap_ < 65536 ? std::max<qsizetype>(16, cap_ * 2) : cap_ + cap_ / 4, ancho_);
+    Escribe(n_++, v);
+}
+
+void ModeloFilas::Lugares::Ajusta() {
+    if (n_ == cap_ || n_ == 0) return;
+    if (void* p = std::realloc(datos_, static_cast<size_t>(n_) * static_cast<size_t>(ancho_))) {
+        datos_ = static_cast<unsigned char*>(p);
+        cap_ = n_;
+    }
+}
+
+void ModeloFilas::Lugares::Libera() {
+    std::free(datos_);
+    datos_ = nullptr;
+    n_ = cap_ = 0;
+    ancho_ = 3;
+}
+
 ModeloFilas::ModeloFilas(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ModeloFilas::Reinicia(const QStringList& titulos) {
@@ -127,6 +197,11 @@ void ModeloFilas::Reinicia(const QStringList& titulos) {
     filas_.Libera();
     diccionarios_ = std::vector<Diccionario>(static_cast<size_t>(titulos.size()));
     fila_.clear();
+    filaEntera_.clear();
+    ancla_ = kSinLugar;
+    celdasAncla_.clear();
+    anclaVista_ = kSinLugar;
+    columnaVista_ = -1;
     paleta_.clear();
     cambios_.clear();
     publicadas_ = celdasFila_ = 0;
@@ -155,7 +230,7 @@ quint32 ModeloFilas::Reserva(quint32 largo) {
 }
 
 char* ModeloFilas::Dir(quint32 ubicacion) const {
-    return trozos_[ubicacion >> kBitsDesplazamiento].datos.get() + (ubicacion & (kTamTrozo - 1));
+    return trozos_[ubicacion >> kBitsDesplazamiento].datos.get() + (ubicacion & kMascaraDesplazamiento);
 }
 
 QByteArrayView ModeloFilas::Entrada(int columna, quint32 codigo) const {
@@ -164,7 +239,7 @@ QByteArrayView ModeloFilas::Entrada(int columna, quint32 codigo) const {
     return QByteArrayView(p, largo);
 }
 
-qint64 ModeloFilas::Codigo(int columna, QByteArrayView texto) {
+qint64 ModeloFilas::Codigo(int columna, QByteArrayView texto, qint64 bytesEnFila) {
     Diccionario& d = diccionarios_[static_cast<size_t>(columna)];
     if (!d.activo) return -1;
     const auto largo = static_cast<quint32>(texto.size());
@@ -209,7 +284,7 @@ qint64 ModeloFilas::Codigo(int columna, QByteArrayView texto) {
         }
     }
     d.bytesDiccionario += BytesLargo(static_cast<quint32>(codigo) << 1 | 1);
-    d.bytesEnFila += BytesLargo(largo << 1) + largo;
+    d.bytesEnFila += bytesEnFila;
     if (++d.celdas % kCeldasRevision == 0 && d.bytesDiccionario > d.bytesEnFila * 3 / 2 + kHolguraDiccionario) deja();
     return codigo;
 }
@@ -218,14 +293,45 @@ void ModeloFilas::AgregaCelda(QStringView texto) { AgregaCeldaUtf8(texto.toUtf8(
 
 void ModeloFilas::AgregaCeldaUtf8(QByteArrayView texto) {
     if (celdasFila_ >= Columnas()) return;
-    const qint64 codigo = texto.size() < (1 << 30) ? Codigo(celdasFila_, texto) : -1;
+    const auto largo = static_cast<quint32>(texto.size());
+    // The cell in the row: whole, or what it does not share with the anchor's cell.
+    qsizetype comun = 0;
+    bool final = false;
+    if (ancla_ != kSinLugar) {
+        const QByteArrayView a = celdasAncla_[static_cast<size_t>(celdasFila_)];
+        const qsizetype n = std::min({a.size(), texto.size(), kMaximoCompartido});
+        while (comun < n && a[comun] == texto[comun]) ++comun;
+        final = comun > 0 && a.size() == texto.size();
+        if (!final && comun < kMinimoCompartido) comun = 0;
+    }
+    const auto resto = static_cast<quint32>(texto.size() - comun);
+    const quint32 cabeza = final ? resto << 3 | kEtiquetaFinal : comun > 0 ? resto << 3 | kEtiquetaCompartida : largo << 2;
+    const qint64 enFila = BytesLargo(cabeza) + (final || comun == 0 ? 0 : 1) + resto;
+    const qint64 codigo = texto.size() < (1 << 29) ? Codigo(celdasFila_, texto, enFila) : -1;
     if (codigo >= 0) {
-        EscribeLargo(fila_, static_cast<quint32>(codigo) << 1 | 1);
+        EscribeLargo(fila_, static_cast<quint32>(codigo) << 1 | kEtiquetaDiccionario);
+        EscribeLargo(filaEntera_, static_cast<quint32>(codigo) << 1 | kEtiquetaDiccionario);
     } else {
-        EscribeLargo(fila_, static_cast<quint32>(texto.size()) << 1);
-        fila_.append(texto.data(), texto.size());
+        EscribeLargo(fila_, cabeza);
+        if (!final && comun > 0) fila_.append(static_cast<char>(comun));
+        fila_.append(texto.data() + comun, resto);
+        EscribeLargo(filaEntera_, largo << 2);
+        filaEntera_.append(texto.data(), texto.size());
     }
     ++celdasFila_;
+}
+
+quint32 ModeloFilas::AnclaDe(quint32 ubicacion) const {
+    const quint32 desplazamiento = ubicacion & kMascaraDesplazamiento;
+    const quint16 ancla = trozos_[ubicacion >> kBitsDesplazamiento].anclas[desplazamiento >> kBitsBloque];
+    return (ubicacion & ~kMascaraDesplazamiento) | ancla;
+}
+
+void ModeloFilas::TomaAncla(quint32 lugar) {
+    ancla_ = lugar;
+    celdasAncla_.resize(static_cast<size_t>(Columnas()));
+    QByteArray sinUso;  // the anchor's cells are whole: never joined
+    for (int c = 0; c < Columnas(); ++c) celdasAncla_[static_cast<size_t>(c)] = Crudo(lugar, c, sinUso);
 }
 
 void ModeloFilas::CierraFila(qint64 color, bool marcada) {
@@ -242,14 +348,30 @@ void ModeloFilas::CierraFila(qint64 color, bool marcada) {
             indice = static_cast<quint8>(paleta_.size());
         }
     }
-    const quint32 lugar = Reserva(static_cast<quint32>(fila_.size()) + 1);
+    // The row goes in with its shared starts when it fits in the chunk of its
+    // anchor and starts in the anchor's kibibyte; otherwise whole, and it
+    // becomes the anchor of its kibibyte when that has none.
+    const quint32 ultimo = static_cast<quint32>(trozos_.size()) - 1;
+    const bool compartida = ancla_ != kSinLugar && !trozos_.empty() && (ancla_ >> kBitsDesplazamiento) == ultimo &&
+                            trozos_.back().usado >> kBitsBloque == (ancla_ & kMascaraDesplazamiento) >> kBitsBloque &&
+                            trozos_.back().tam - trozos_.back().usado >= static_cast<quint32>(fila_.size()) + 1;
+    const QByteArray& bytes = compartida ? fila_ : filaEntera_;
+    const quint32 lugar = Reserva(static_cast<quint32>(bytes.size()) + 1);
     if (lugar != kSinLugar) {  // a full store drops the row
         char* p = Dir(lugar);
         p[0] = static_cast<char>(indice << 1 | (marcada ? 1 : 0));
-        if (!fila_.isEmpty()) std::memcpy(p + 1, fila_.constData(), static_cast<size_t>(fila_.size()));
+        if (!bytes.isEmpty()) std::memcpy(p + 1, bytes.constData(), static_cast<size_t>(bytes.size()));
         filas_.Agrega(lugar);
+        if (!compartida) {
+            const quint32 desplazamiento = lugar & kMascaraDesplazamiento;
+            quint16& ancla = trozos_[lugar >> kBitsDesplazamiento].anclas[desplazamiento >> kBitsBloque];
+            if (ancla == kSinAncla) ancla = static_cast<quint16>(desplazamiento);
+            // Rows that follow in this kibibyte are stored against its anchor.
+            if (AnclaDe(lugar) != ancla_) TomaAncla(AnclaDe(lugar));
+        }
     }
     fila_.clear();
+    filaEntera_.clear();
 }
 
 void ModeloFilas::TerminaLectura() {
@@ -275,13 +397,47 @@ void ModeloFilas::PublicaFilas() {
     endInsertRows();
 }
 
-QByteArrayView ModeloFilas::Crudo(quint32 ubicacion, int columna) const {
+ModeloFilas::Partes ModeloFilas::Pedazos(quint32 ubicacion, int columna) const {
     const char* p = Dir(ubicacion) + 1;
     for (int c = 0;; ++c) {
         const quint32 v = LeeLargo(p);
-        if (c == columna) return (v & 1) ? Entrada(columna, v >> 1) : QByteArrayView(p, v >> 1);
-        if (!(v & 1)) p += v >> 1;
+        if (v & kEtiquetaDiccionario) {
+            if (c == columna) return {Entrada(columna, v >> 1), {}};
+            continue;
+        }
+        if (!(v & kEtiquetaCompartida)) {
+            const quint32 largo = v >> 2;
+            if (c == columna) return {QByteArrayView(p, largo), {}};
+            p += largo;
+            continue;
+        }
+        const quint32 largo = v >> 3;
+        const bool final = (v & kMascaraCompartida) == kEtiquetaFinal;
+        if (c != columna) {
+            p += largo + (final ? 0 : 1);
+            continue;
+        }
+        // Rows read one after another mostly share their anchor: its cell is kept at hand.
+        const quint32 ancla = AnclaDe(ubicacion);
+        if (ancla != anclaVista_ || columna != columnaVista_) {
+            QByteArray sinUso;  // the anchor's cells are whole
+            celdaVista_ = Crudo(ancla, columna, sinUso);
+            anclaVista_ = ancla;
+            columnaVista_ = columna;
+        }
+        const qsizetype comun = final ? celdaVista_.size() - largo : static_cast<unsigned char>(*p++);
+        return {celdaVista_.first(comun), QByteArrayView(p, largo)};
     }
+}
+
+QByteArrayView ModeloFilas::Crudo(quint32 ubicacion, int columna, QByteArray& union_) const {
+    const Partes t = Pedazos(ubicacion, columna);
+    if (t.cola.isEmpty()) return t.cabeza;
+    if (t.cabeza.isEmpty()) return t.cola;
+    union_.clear();
+    union_.reserve(t.size());
+    union_.append(t.cabeza.data(), t.cabeza.size()).append(t.cola.data(), t.cola.size());
+    return QByteArrayView(union_);
 }
 
 QByteArrayView ModeloFilas::Celda(quint32 ubicacion, int columna, QByteArray& editada) const {
@@ -292,7 +448,7 @@ QByteArrayView ModeloFilas::Celda(quint32 ubicacion, int columna, QByteArray& ed
             return QByteArrayView(editada);
         }
     }
-    return Crudo(ubicacion, columna);
+    return Crudo(ubicacion, columna, editada);
 }
 
 QString ModeloFilas::Texto(int fila, int columna) const {
@@ -302,7 +458,8 @@ QString ModeloFilas::Texto(int fila, int columna) const {
         const auto it = cambios_.constFind(static_cast<quint64>(u) * Columnas() + columna);
         if (it != cambios_.constEnd()) return *it;
     }
-    return QString::fromUtf8(Crudo(u, columna));
+    QByteArray union_;
+    return QString::fromUtf8(Crudo(u, columna, union_));
 }
 
 void ModeloFilas::CambiaTexto(int fila, int columna, const QString& texto) {
@@ -335,7 +492,7 @@ qint64 ModeloFilas::Color(int fila) const {
 }
 
 qint64 ModeloFilas::BytesAlmacenados() const {
-    qint64 b = static_cast<qint64>(trozos_.capacity() * sizeof(Trozo) + filas_.capacity() * sizeof(quint32));
+    qint64 b = static_cast<qint64>(trozos_.capacity() * sizeof(Trozo)) + filas_.Bytes();
     for (const Trozo& t : trozos_) b += t.tam;
     for (const Diccionario& d : diccionarios_)
         b += static_cast<qint64>(d.entradas.capacity() * sizeof(quint32) + d.tabla.capacity() * sizeof(quint32));
@@ -365,12 +522,18 @@ int ModeloFilas::Busqueda(int columna, const QString& valor) const {
     ultima_ = {columna, clave, 0};
     const qsizetype n = clave.size();
     const char* k = clave.constData();
+    QByteArray union_;
     for (int f = desde; f < publicadas_; ++f) {
-        QByteArrayView celda = Crudo(filas_[f], columna);
-        if (celda.size() < n) continue;
-        if (!celda.isEmpty() && (celda.front() == ' ' || celda.back() == ' ')) celda = RecortaBytes(celda);
+        const Partes t = Pedazos(filas_[f], columna);
+        if (t.size() < n) continue;
         qsizetype i = 0;
-        while (i < n && Minuscula(celda[i]) == k[i]) ++i;
+        if (t.size() > 0 && (t[0] == ' ' || t[t.size() - 1] == ' ')) {
+            const QByteArrayView celda = RecortaBytes(Crudo(filas_[f], columna, union_));
+            if (celda.size() < n) continue;
+            while (i < n && Minuscula(celda[i]) == k[i]) ++i;
+        } else {
+            while (i < n && Minuscula(t[i]) == k[i]) ++i;
+        }
         if (i == n) return ultima_.resultado = f + 1;
     }
     return 0;
@@ -388,10 +551,15 @@ void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
         quint64 Valor() const { return static_cast<quint64>(alta) << 32 | baja; }
     };
     std::vector<Clave> claves(static_cast<size_t>(publicadas_));
+    // A cell as its two stored pieces (edited cells whole).
+    auto partes = [&](quint32 lugar, QByteArray& e) -> Partes {
+        if (!cambios_.isEmpty()) return {Celda(lugar, columna, e), {}};
+        return Pedazos(lugar, columna);
+    };
     QByteArray e;
     for (int f = 0; f < publicadas_; ++f) {
         const quint32 lugar = filas_[f];
-        const QByteArrayView t = Celda(lugar, columna, e);
+        const Partes t = partes(lugar, e);
         quint64 k = 0;
         bool pura = true;
         for (int i = 0; i < 8; ++i) {
@@ -412,11 +580,11 @@ void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
         if (!(kx & kNoAscii) && !(ky & kNoAscii) && kx != ky)
             c = kx < ky ? -1 : 1;
         else
-            c = Compara(Celda(x.lugar, columna, ea), Celda(y.lugar, columna, eb));
+            c = Compara(partes(x.lugar, ea), partes(y.lugar, eb));
         if (c != 0) return orden == Qt::AscendingOrder ? c < 0 : c > 0;
         return x.lugar < y.lugar;
     });
-    for (int f = 0; f < publicadas_; ++f) filas_[f] = claves[static_cast<size_t>(f)].lugar;
+    for (int f = 0; f < publicadas_; ++f) filas_.Cambia(f, claves[static_cast<size_t>(f)].lugar);
     Q_EMIT layoutChanged();
 }
 

@@ -2,10 +2,12 @@
 // The rows of a lookup list in one compact store. Every row is one record in
 // an arena of fixed-size chunks: a byte with its check mark and its colour
 // (an index into the list's few colours), then its cells, each one either its
-// UTF-8 text preceded by its length, or the number of an entry of its
-// column's dictionary. A column whose values repeat (families, units, stock
-// figures, descriptions made of a few words) keeps each distinct value once
-// in the arena while rows are read; a column whose values do not repeat
+// UTF-8 text preceded by its length, the number of an entry of its column's
+// dictionary, or the text's end after the bytes it shares with the same
+// column of an anchor: the first row stored in the same kibibyte of its chunk
+// (codes, dates and numbers stored near each other mostly begin alike). A column whose values repeat (families, units,
+// stock figures, descriptions made of a few words) keeps each distinct value
+// once in the arena while rows are read; a column whose values do not repeat
 // stops using a dictionary after a few thousand rows and keeps its texts in
 // the rows. The list order is the array of the rows' places in the arena,
 // which sorting permutes. The model does no work in data() beyond decoding
@@ -17,6 +19,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -77,7 +80,18 @@ private:
         std::unique_ptr<char[]> datos;
         quint32 tam = 0;
         quint32 usado = 0;
+        // Offset of the anchor of each kibibyte of the chunk (a row stored whole); 0xFFFF none yet.
+        std::array<quint16, 8> anclas;
+        Trozo() { anclas.fill(0xFFFF); }
     };
+    // A cell as stored: the bytes it shares with its chunk's first row, then its own.
+    struct Partes {
+        QByteArrayView cabeza, cola;
+        qsizetype size() const { return cabeza.size() + cola.size(); }
+        char operator[](qsizetype i) const { return i < cabeza.size() ? cabeza[i] : cola[i - cabeza.size()]; }
+    };
+    // Three-way comparison ignoring letter case (ASCII byte by byte, other texts through QString).
+    static int Compara(const Partes& a, const Partes& b);
     // An array of 32-bit values grown in place (large blocks grow without a copy).
     class Arreglo {
     public:
@@ -97,6 +111,41 @@ private:
         quint32* datos_ = nullptr;
         qsizetype n_ = 0, cap_ = 0;
     };
+    // The rows' places in list order, three bytes each while every place fits
+    // in three (an arena up to 16 MiB), four from the first that does not.
+    class Lugares {
+    public:
+        Lugares() = default;
+        Lugares(const Lugares&) = delete;
+        Lugares& operator=(const Lugares&) = delete;
+        ~Lugares() { Libera(); }
+        void Agrega(quint32 v);
+        quint32 operator[](qsizetype i) const {
+            const unsigned char* p = datos_ + i * ancho_;
+            quint32 v = p[0] | static_cast<quint32>(p[1]) << 8 | static_cast<quint32>(p[2]) << 16;
+            if (ancho_ == 4) v |= static_cast<quint32>(p[3]) << 24;
+            return v;
+        }
+        // Puts a place already in the array at position i.
+        void Cambia(qsizetype i, quint32 v) { Escribe(i, v); }
+        void Ajusta();  // capacity down to the size
+        void Libera();
+        qsizetype size() const { return n_; }
+        qint64 Bytes() const { return static_cast<qint64>(cap_) * ancho_; }
+
+    private:
+        void Escribe(qsizetype i, quint32 v) {
+            unsigned char* p = datos_ + i * ancho_;
+            p[0] = static_cast<unsigned char>(v);
+            p[1] = static_cast<unsigned char>(v >> 8);
+            p[2] = static_cast<unsigned char>(v >> 16);
+            if (ancho_ == 4) p[3] = static_cast<unsigned char>(v >> 24);
+        }
+        void Reubica(qsizetype capacidad, int ancho);
+        unsigned char* datos_ = nullptr;
+        qsizetype n_ = 0, cap_ = 0;
+        int ancho_ = 3;
+    };
     // The distinct values of a column. `tabla` finds a value's entry while
     // rows are read (open addressing; entry + 1, 0 free).
     struct Diccionario {
@@ -113,20 +162,34 @@ private:
     quint32 Reserva(quint32 largo);
     char* Dir(quint32 ubicacion) const;
     // The number of the dictionary entry for a text, adding it when new; -1
-    // when the column keeps its texts in the rows.
-    qint64 Codigo(int columna, QByteArrayView texto);
+    // when the column keeps its texts in the rows. `bytesEnFila`: what the
+    // cell would take in the row instead.
+    qint64 Codigo(int columna, QByteArrayView texto, qint64 bytesEnFila);
     QByteArrayView Entrada(int columna, quint32 codigo) const;
     quint8& Cabecera(int fila) const { return *reinterpret_cast<quint8*>(Dir(filas_[fila])); }
-    // The stored bytes of a cell (without its edits).
-    QByteArrayView Crudo(quint32 ubicacion, int columna) const;
+    // The stored bytes of a cell (without its edits), in one piece (joined
+    // in `union_` when it shares its start with its chunk's first row).
+    Partes Pedazos(quint32 ubicacion, int columna) const;
+    QByteArrayView Crudo(quint32 ubicacion, int columna, QByteArray& union_) const;
     QByteArrayView Celda(quint32 ubicacion, int columna, QByteArray& editada) const;
+    // The anchor of the row at a place (its kibibyte's first row).
+    quint32 AnclaDe(quint32 ubicacion) const;
+    // The anchor rows that follow are stored against, and its cells.
+    void TomaAncla(quint32 lugar);
 
     QStringList titulos_;
     bool casillas_ = false;
     std::vector<Trozo> trozos_;
-    Arreglo filas_;  // list position -> place of the row in the arena
+    Lugares filas_;  // list position -> place of the row in the arena
     std::vector<Diccionario> diccionarios_;
-    QByteArray fila_;              // the row being stored
+    QByteArray fila_;              // the row being stored, cells sharing their start with the anchor
+    QByteArray filaEntera_;        // the same row with every cell whole
+    quint32 ancla_ = ~0u;          // the anchor of the kibibyte being filled
+    std::vector<QByteArrayView> celdasAncla_;  // its cells
+    // The anchor cell the last decoded cell shared its start with.
+    mutable quint32 anclaVista_ = ~0u;
+    mutable int columnaVista_ = -1;
+    mutable QByteArrayView celdaVista_;
     std::vector<qint64> paleta_;   // Windows colours in use
     QHash<quint64, QString> cambios_;  // edited cells by place and column
     // The last search: a key that extends it cannot match before its result

@@ -16,9 +16,17 @@ VistaFilas::VistaFilas(QWidget* parent) : QAbstractItemView(parent) {
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
+VistaFilas::~VistaFilas() {
+    // The header and the model outlive this part of the view (the header is
+    // hidden, and tells so, while QWidget takes down the children).
+    if (cabecera_) disconnect(cabecera_, nullptr, this, nullptr);
+    for (const QMetaObject::Connection& c : conexionesModelo_) disconnect(c);
+}
+
 void VistaFilas::SetCabecera(QHeaderView* cabecera) {
     if (!cabecera || cabecera == cabecera_) return;
     QHeaderView* anterior = cabecera_;
+    if (anterior) disconnect(anterior, nullptr, this, nullptr);
     cabecera_ = cabecera;
     cabecera_->setParent(this);
     cabecera_->setFocusPolicy(Qt::NoFocus);
@@ -42,12 +50,13 @@ void VistaFilas::ColumnasCambiadas() {
 }
 
 void VistaFilas::setModel(QAbstractItemModel* modelo) {
-    if (model()) disconnect(model(), nullptr, this, nullptr);
+    for (const QMetaObject::Connection& c : conexionesModelo_) disconnect(c);
+    conexionesModelo_.clear();
     QAbstractItemView::setModel(modelo);
     cabecera_->setModel(modelo);
     if (modelo) {
-        connect(modelo, &QAbstractItemModel::rowsRemoved, this, &VistaFilas::ColumnasCambiadas);
-        connect(modelo, &QAbstractItemModel::layoutChanged, this, &VistaFilas::ColumnasCambiadas);
+        conexionesModelo_ << connect(modelo, &QAbstractItemModel::rowsRemoved, this, &VistaFilas::ColumnasCambiadas)
+                          << connect(modelo, &QAbstractItemModel::layoutChanged, this, &VistaFilas::ColumnasCambiadas);
     }
     updateGeometries();
 }
@@ -258,10 +267,11 @@ void VistaFilas::paintEvent(QPaintEvent* evento) {
     const int primera = PrimeraFilaVisible();
     const int desde = std::max(primera, FilaEnAltura(std::max(0, zona.top())));
     const int hasta = std::min(filas - 1, FilaEnAltura(std::max(0, zona.bottom())));
-    // Only the columns the area reaches, in their screen order.
-    int vDesde = cabecera_->visualIndexAt(zona.left());
+    // Only the columns the area reaches, in their screen order (none when it
+    // lies right of the last one).
+    const bool trasLaUltima = zona.left() >= cabecera_->length() - cabecera_->offset();
+    const int vDesde = trasLaUltima ? columnas : std::max(0, cabecera_->visualIndexAt(zona.left()));
     int vHasta = cabecera_->visualIndexAt(zona.right());
-    if (vDesde < 0) vDesde = 0;
     if (vHasta < 0) vHasta = columnas - 1;
     const QModelIndex actual = currentIndex();
     const bool conFoco = hasFocus() && actual.isValid();

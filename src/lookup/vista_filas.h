@@ -17,6 +17,7 @@ class VistaFilas : public QAbstractItemView {
     Q_OBJECT
 public:
     explicit VistaFilas(QWidget* parent = nullptr);
+    ~VistaFilas() override;
 
     void setModel(QAbstractItemModel* modelo) override;
 
@@ -57,6 +58,7 @@ private:
     int FilaEnAltura(int y) const;
 
     QHeaderView* cabecera_ = nullptr;
+    QList<QMetaObject::Connection> conexionesModelo_;
     bool enGeometria_ = false;
 };
 

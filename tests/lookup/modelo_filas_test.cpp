@@ -164,5 +164,76 @@ TEST(ModeloFilas, SearchAsYouTypeFindsWhatAPlainScanFinds) {
     EXPECT_EQ(m.Busqueda(1, "roble"), m.Filas());
 }
 
+// Rows stored near each other keep only what their cells do not share with
+// the first row of their chunk: cells longer, shorter and as long as that
+// one, empty ones, UTF-8 letters cut where the shared bytes end, and values
+// stored after the read; every text reads back, sorts and is found as stored.
+TEST(ModeloFilas, CellsThatShareTheirStartReadSortAndSearchAsStored) {
+    const QStringList inicios = {"2024-01-", "ñandú", "ñandé", "AB", "", "ab ", "Código "};
+    auto fila = [&](int i) {
+        const QString inicio = inicios[i % inicios.size()];
+        // Unique values (no dictionary) of 1 to 5 digits: as long as the anchor's cell or not.
+        return QStringList{inicio + QString::number(i * 37 % 100000), QString::number(i * 7919 % 100003),
+                           i % 11 == 0 ? QString() : QString("Ñ%1").arg(i % 3)};
+    };
+    const int n = 6000;  // several chunks
+    ModeloFilas m;
+    m.Reinicia({"A", "B", "C"});
+    QList<QStringList> esperadas;
+    for (int i = 0; i < n; ++i) {
+        esperadas << fila(i);
+        m.AgregaFila(esperadas.back());
+    }
+    m.PublicaFilas();
+    m.TerminaLectura();
+    esperadas << QStringList{"2024-01-9", "ñandx", ""};
+    m.AgregaFila(esperadas.back());
+    m.PublicaFilas();
+    ASSERT_EQ(m.Filas(), n + 1);
+    auto filaDe = [&](int f) { return QStringList{m.Texto(f, 0), m.Texto(f, 1), m.Texto(f, 2)}; };
+    for (int f = 0; f < m.Filas(); ++f) ASSERT_EQ(filaDe(f), esperadas[f]) << f;
+
+    const QStringList claves = {"2024-01-99", "ñandé", "ÑANDÚ1", "ab", "ab 9", "código 5", "x", "", "ñandx", "3"};
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        for (const QString& k : claves)
+            for (int columna : {0, 1, 2})
+                ASSERT_EQ(m.Busqueda(columna, k), BusquedaSimple(m, columna, k)) << vuelta << " " << k.toStdString();
+        m.Ordena(0, Qt::AscendingOrder);
+        QList<QStringList> ordenadas;
+        for (int f = 0; f < m.Filas(); ++f) {
+            ordenadas << filaDe(f);
+            if (f > 0) {
+                ASSERT_LE(m.Texto(f - 1, 0).compare(m.Texto(f, 0), Qt::CaseInsensitive), 0) << f;
+            }
+        }
+        auto porTexto = [](const QStringList& a, const QStringList& b) { return a.join('|') < b.join('|'); };
+        QList<QStringList> a = ordenadas, b = esperadas;
+        std::sort(a.begin(), a.end(), porTexto);
+        std::sort(b.begin(), b.end(), porTexto);
+        ASSERT_EQ(a, b);  // the same rows, whole
+    }
+}
+
+// Rows past the first 16 MiB of the store (their places no longer fit in
+// three bytes) read, sort and keep their marks like the first ones.
+TEST(ModeloFilas, AStoreLargerThan16MiBKeepsEveryRow) {
+    ModeloFilas m;
+    m.Reinicia({"A", "B"});
+    const int n = 2200;  // one 9,000-byte value per row: a chunk each
+    auto texto = [](int i) { return QString(9000, QChar(u'a' + i % 26)) + QString::number(i); };
+    for (int i = 0; i < n; ++i) m.AgregaFila({texto(i), QString::number(i)}, -1, i % 2 == 0);
+    m.PublicaFilas();
+    ASSERT_EQ(m.Filas(), n);
+    EXPECT_GT(m.BytesAlmacenados(), 16 << 20);
+    for (int f = 0; f < n; ++f) ASSERT_EQ(m.Texto(f, 0), texto(f)) << f;
+    m.Ordena(1, Qt::DescendingOrder);  // "999" first, "0" last
+    EXPECT_EQ(m.Texto(0, 1), "999");
+    EXPECT_EQ(m.Texto(0, 0), texto(999));
+    EXPECT_FALSE(m.Marcada(0));
+    EXPECT_EQ(m.Texto(n - 1, 1), "0");
+    EXPECT_TRUE(m.Marcada(n - 1));
+    EXPECT_EQ(m.Busqueda(1, "2199"), BusquedaSimple(m, 1, "2199"));
+}
+
 }  // namespace
 }  // namespace lookup
