@@ -542,6 +542,23 @@ int ModeloFilas::Busqueda(int columna, const QString& valor) const {
 void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
     if (columna < 0 || columna >= Columnas()) return;
     ultima_ = {};
+    // A cell as its two stored pieces (edited cells whole).
+    auto partes = [&](quint32 lugar, QByteArray& e) -> Partes {
+        if (!cambios_.isEmpty()) return {Celda(lugar, columna, e), {}};
+        return Pedazos(lugar, columna);
+    };
+    // The order wanted: by text, equal texts in the order they were stored.
+    auto antes = [&](quint32 x, quint32 y, QByteArray& ex, QByteArray& ey) {
+        const int c = Compara(partes(x, ex), partes(y, ey));
+        if (c != 0) return orden == Qt::AscendingOrder ? c < 0 : c > 0;
+        return x < y;
+    };
+    // A list already in that order (read in the order of a key, or sorted
+    // before) stays as it is; the first row out of order ends the check.
+    QByteArray ea, eb;
+    bool enOrden = true;
+    for (int f = 1; f < publicadas_ && enOrden; ++f) enOrden = antes(filas_[f - 1], filas_[f], ea, eb);
+    if (enOrden) return;
     Q_EMIT layoutAboutToBeChanged();
     // Sort keys: the first eight bytes of each text, lower case, when they are
     // ASCII (the top bit then stays clear; any other text gets all bits set);
@@ -551,11 +568,6 @@ void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
         quint64 Valor() const { return static_cast<quint64>(alta) << 32 | baja; }
     };
     std::vector<Clave> claves(static_cast<size_t>(publicadas_));
-    // A cell as its two stored pieces (edited cells whole).
-    auto partes = [&](quint32 lugar, QByteArray& e) -> Partes {
-        if (!cambios_.isEmpty()) return {Celda(lugar, columna, e), {}};
-        return Pedazos(lugar, columna);
-    };
     QByteArray e;
     for (int f = 0; f < publicadas_; ++f) {
         const quint32 lugar = filas_[f];
@@ -572,7 +584,6 @@ void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
     }
     // Equal texts keep their stored order (rows lie in the arena in the order
     // they were stored), without the extra buffer of a stable sort.
-    QByteArray ea, eb;
     constexpr quint64 kNoAscii = quint64(1) << 63;
     std::sort(claves.begin(), claves.end(), [&](const Clave& x, const Clave& y) {
         const quint64 kx = x.Valor(), ky = y.Valor();

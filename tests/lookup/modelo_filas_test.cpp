@@ -116,16 +116,38 @@ TEST(ModeloFilas, RepeatedValuesAreKeptOnceAndEveryTextReadsBack) {
 }
 
 TEST(ModeloFilas, SortIgnoresCaseAndKeepsTheOrderOfEqualTexts) {
+    auto orden = [](const ModeloFilas& m) {
+        QStringList r;
+        for (int f = 0; f < m.Filas(); ++f) r << m.Texto(f, 1);
+        return r;
+    };
     ModeloFilas m;
     Llena(m, {{"b", "1"}, {"A", "2"}, {"a", "3"}, {"Ñ", "4"}, {"c", "5"}});
     m.Ordena(0, Qt::AscendingOrder);
-    QStringList orden;
-    for (int f = 0; f < m.Filas(); ++f) orden << m.Texto(f, 1);
-    EXPECT_EQ(orden, (QStringList{"2", "3", "1", "5", "4"}));
+    EXPECT_EQ(orden(m), (QStringList{"2", "3", "1", "5", "4"}));
     m.Ordena(0, Qt::DescendingOrder);
-    orden.clear();
-    for (int f = 0; f < m.Filas(); ++f) orden << m.Texto(f, 1);
-    EXPECT_EQ(orden, (QStringList{"4", "5", "1", "2", "3"}));
+    EXPECT_EQ(orden(m), (QStringList{"4", "5", "1", "2", "3"}));
+    m.Ordena(0, Qt::DescendingOrder);  // already in that order
+    EXPECT_EQ(orden(m), (QStringList{"4", "5", "1", "2", "3"}));
+    // Lists stored in order, or nearly: equal texts stored later still go after.
+    const struct {
+        QList<QStringList> filas;
+        QStringList esperado;
+    } casos[] = {{{{"a", "1"}, {"A", "2"}, {"b", "3"}}, {"1", "2", "3"}},
+                 {{{"a", "1"}, {"b", "2"}, {"A", "3"}}, {"1", "3", "2"}},
+                 {{{"a", "1"}, {"b", "2"}, {"c", "3"}, {"b", "4"}}, {"1", "2", "4", "3"}}};
+    for (const auto& c : casos) {
+        ModeloFilas n;
+        Llena(n, c.filas);
+        n.Ordena(0, Qt::AscendingOrder);
+        EXPECT_EQ(orden(n), c.esperado);
+    }
+    // Equal texts that another sort put out of their stored order go back to it.
+    ModeloFilas n;
+    Llena(n, {{"b", "2"}, {"a", "1"}, {"b", "1"}});
+    n.Ordena(1, Qt::AscendingOrder);  // a 1, b 1, b 2
+    n.Ordena(0, Qt::AscendingOrder);
+    EXPECT_EQ(orden(n), (QStringList{"1", "2", "1"}));
 }
 
 TEST(ModeloFilas, SearchAsYouTypeFindsWhatAPlainScanFinds) {
