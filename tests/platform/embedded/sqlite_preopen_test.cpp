@@ -55,6 +55,9 @@ TEST_F(PreopenTest, OnlyAReadWriteOpenOfThatFileTakesIt) {
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(sqlite3_db_readonly(db, "main"), 0);
     sqlite3_close_v2(db);
+    // One never taken is closed when the program ends (the leak check of
+    // the sanitizer run sees it otherwise).
+    PreopenDatabase(testsupport::CreateSuiteDatabase(dir.path(), QStringLiteral("nunca.db")));
 }
 
 TEST_F(PreopenTest, AFileReplacedMeanwhileIsOpenedAgain) {
