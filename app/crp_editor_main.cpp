@@ -19,16 +19,11 @@
 #include "access/instala_dialogo_acceso.h"
 #include "editor/base_demo.h"
 #include "editor/rp_cfg_cajas.h"
-#include "global/inicia_sistema.h"
 #include "lookup/lib_cls_cons3.h"
-#include "platform/embedded/sqlite_preopen.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
 #include <chrono>
@@ -97,14 +92,6 @@ int main(int argc, char** argv) {
     // the display instead of waiting for the window's first text. Fontconfig
     // may be started from any thread; Qt finds it ready.
     std::jthread fuentes([] { FcInit(); });
-    // The embedded databases the parameter string names are opened (their
-    // schemas read) on worker threads meanwhile too; the start-up's
-    // connections take them ready. Qt's own options are still among the
-    // arguments here: a file named wrongly is only never taken.
-    QStringList argumentos;
-    for (int i = 1; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
-    for (const QString& archivo : global::BasesEmbebidasDeInicio(argumentos.join(u' ')))
-        plat::embedded::PreopenDatabase(archivo);
     QApplication app(argc, argv);
     // Qt has taken its own options (-platform, -style, ...); the suite's
     // parameter string begins with "@", so what still begins with "-" is
@@ -116,17 +103,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication::setApplicationName(QStringLiteral("crp-editor"));
-    // Two things the window needs are prepared on another thread while it
-    // builds its controls (and waits for the accessibility bus): the font,
-    // matched and its file read once for the whole program, and Qt's image
-    // plug-ins, which the first picture whose format Qt has to find out
-    // loads (the toolbar, built last, reads one).
-    std::jthread preparativos([] {
-        (void)QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Configuración"));
-        QBuffer vacio;
-        vacio.open(QIODevice::ReadOnly);
-        (void)QImageReader(&vacio).format();
-    });
     // A start without server or login asks through the access dialog; the
     // lookup engine takes the connection and writes its catalogue when missing.
     acceso::InstalaDialogoAcceso();

@@ -128,6 +128,12 @@ void RP_CFG_CAJAS::SetFinDelPrograma(std::function<void()> fin) {
 RP_CFG_CAJAS* RP_CFG_CAJAS::VentanaPrincipal() { return gVentana; }
 
 void RP_CFG_CAJAS::ConstruyeControles() {
+    Quenil1_ = new Quenil({QStringLiteral("CONSULTAR"), QStringLiteral("GRABAR"), QStringLiteral("BORRAR"),
+                           QStringLiteral("CANCELAR"), QStringLiteral("CERRAR")},
+                          this);
+    addToolBar(Qt::TopToolBarArea, Quenil1_);
+    connect(Quenil1_, &Quenil::ButtonClick, this, &RP_CFG_CAJAS::Quenil1_ButtonClick);
+
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Central"));
     setCentralWidget(central);
@@ -282,16 +288,6 @@ void RP_CFG_CAJAS::ConstruyeControles() {
     // Tab order: heading, tabs, panels.
     setTabOrder(txtFields_[0], txtFields_[1]);
     setTabOrder(txtFields_[1], chkAlMenu_);
-
-    // The toolbar comes last: building it reads the picture of its
-    // extension button, the first picture Qt has to find the format of,
-    // which loads all of Qt's image plug-ins. crp-editor has them loaded on
-    // another thread while the controls above are built.
-    Quenil1_ = new Quenil({QStringLiteral("CONSULTAR"), QStringLiteral("GRABAR"), QStringLiteral("BORRAR"),
-                           QStringLiteral("CANCELAR"), QStringLiteral("CERRAR")},
-                          this);
-    addToolBar(Qt::TopToolBarArea, Quenil1_);
-    connect(Quenil1_, &Quenil::ButtonClick, this, &RP_CFG_CAJAS::Quenil1_ButtonClick);
     resize(780, 600);
 }
 

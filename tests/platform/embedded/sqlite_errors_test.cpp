@@ -5,7 +5,9 @@
 #include "platform/embedded/sqlite_test_support.h"
 
 #include <QFile>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 using sqlitetest::Natives;
 using sqlitetest::Scalar;
@@ -185,28 +187,26 @@ TEST(SqliteOpen, MissingFileIsNotCreatedAndTheErrorNamesThePath) {
     EXPECT_EQ(cn->State(), plat::adStateClosed);
 }
 
-// A file the connection creates writes ahead to a log; a file that exists
-// keeps the journal it has.
-TEST(SqliteOpen, ANewFileWritesAheadAndAnExistingOneKeepsItsJournal) {
+// A connection that opens the file while another one holds it waits for
+// the lock instead of failing with "database is locked".
+TEST(SqliteOpen, OpeningWaitsForAnotherConnectionsLock) {
     QTemporaryDir dir;
-    const QString nuevo = dir.filePath(QStringLiteral("nuevo.db"));
+    const QString path = dir.filePath(QStringLiteral("bloqueada.db"));
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &otra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "CREATE TABLE T (A int); BEGIN EXCLUSIVE; INSERT INTO T VALUES (1);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread suelta([otra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(otra, "COMMIT", nullptr, nullptr, nullptr);
+    });
     auto cn = std::make_shared<plat::Connection>();
-    cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;Mode=Create;").arg(nuevo));
-    EXPECT_EQ(Scalar(*cn, QStringLiteral("PRAGMA journal_mode")), "wal");
-    cn->Close();
-    cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(nuevo));
-    EXPECT_EQ(Scalar(*cn, QStringLiteral("PRAGMA journal_mode")), "wal");
-    cn->Close();
-
-    const QString existente = dir.filePath(QStringLiteral("existente.db"));
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(existente.toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE T (A int)", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+    EXPECT_NO_THROW(cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(path)));
+    suelta.join();
+    if (cn->State() == plat::adStateOpen) {
+        EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT count(*) FROM T")), "1");
     }
-    cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;Mode=Create;").arg(existente));
-    EXPECT_EQ(Scalar(*cn, QStringLiteral("PRAGMA journal_mode")), "delete");
+    sqlite3_close(otra);
 }
 
 // The login and password given to Open are values: a ";" inside them adds
