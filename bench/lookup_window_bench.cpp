@@ -12,6 +12,8 @@
 //
 // "window" and "bare" print: paint_ns=<CLOCK_REALTIME at the first paint>
 // maxrss_kb=<peak resident set> (and, for the window, rows and text bytes).
+// With LOOKUP_BENCH_PNG=FILE the window saves a picture of itself there
+// after its first paint (to look at the list the benchmark measures).
 
 #include "db/db_dll.h"
 #include "lookup/lector_filas.h"
@@ -164,7 +166,10 @@ int Ventana(const QString& ruta) {
                     static_cast<long long>(v.Modelo().BytesAlmacenados()));
         std::fflush(stdout);
         CopiaMapa();
-        QMetaObject::invokeMethod(qApp, [] { qApp->exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [&v] {
+            if (qEnvironmentVariableIsSet("LOOKUP_BENCH_PNG")) v.grab().save(qEnvironmentVariable("LOOKUP_BENCH_PNG"), "PNG");
+            qApp->exit(0);
+        }, Qt::QueuedConnection);
     });
     v.Lista()->viewport()->installEventFilter(&pintura);
     if (qEnvironmentVariableIsSet("LOOKUP_BENCH_STEPS")) std::fprintf(stderr, "window_made_kb=%ld\n", PicoKb());
