@@ -42,8 +42,8 @@ void Escribe(FILE* destino, const QString& texto) {
 
 const char* const kUso =
     "Usage: crp-editor [PARAMETER_STRING]\n"
-    "       crp-editor --create-demo FILE\n"
-    "       crp-editor --help | --version\n"
+    "  or:  crp-editor --create-demo FILE\n"
+    "  or:  crp-editor --help | --version\n"
     "Opens the cash-report preset editor. PARAMETER_STRING is the suite's start-up string,\n"
     "for example \"@Server=SQLITE;@DbName=/path/demo.db;@Usuario=admin;@UsuarioLogeado=admin;\".\n"
     "Without server or login the access dialog asks for them.\n"

@@ -11,6 +11,7 @@ endif()
 set(crp_man_dir ${CMAKE_BINARY_DIR}/man)
 set(crp_man_pages)
 foreach(pair
+    "crp-editor|edit the presets of the suite's point-of-sale cash report"
     "ado-sql|run SQL Server-dialect statements through the suite's database layer"
     "crp-presets|read, copy and check the cash-report presets of a suite database")
   string(REPLACE "|" ";" pair "${pair}")

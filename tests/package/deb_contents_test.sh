@@ -33,7 +33,7 @@ grep -q tdsodbc <<<"$recomienda" || falla "Recommends lacks the SQL Server ODBC 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp"
-for prog in ado-sql crp-presets; do
+for prog in crp-editor ado-sql crp-presets; do
   zcat "$tmp/usr/share/man/man1/$prog.1.gz" | grep -q "^$prog \\\\- " || falla "man page of $prog has no NAME line"
 done
 grep -qx 'Exec=crp-editor' "$tmp/usr/share/applications/crp-editor.desktop" || falla "desktop entry does not start crp-editor"
@@ -42,7 +42,7 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$tmp/usr/share/applications/crp-editor.desktop" || falla "desktop entry is not valid"
 fi
 grep -q 'CREATE TABLE dbo.TA_CONFIG_RPTS' "$tmp/usr/share/crp/suite_schema.sql" || falla "schema script lacks TA_CONFIG_RPTS"
-for prog in ado-sql crp-presets; do
+for prog in crp-editor ado-sql crp-presets; do
   "$tmp/usr/bin/$prog" --version | grep -qx "$prog [0-9.]*" || falla "$prog --version from the package"
 done
 
