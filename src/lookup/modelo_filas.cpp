@@ -119,33 +119,6 @@ int ModeloFilas::Compara(const Partes& a, const Partes& b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-void ModeloFilas::Arreglo::Agrega(quint32 v) {
-    if (n_ == cap_) {
-        // Doubling while small, then a quarter more each time (large blocks
-        // are moved by the system without a copy).
-        const qsizetype nueva = cap_ < 65536 ? std::max<qsizetype>(16, cap_ * 2) : cap_ + cap_ / 4;
-        void* p = std::realloc(datos_, static_cast<size_t>(nueva) * sizeof(quint32));
-        if (!p) throw std::bad_alloc();
-        datos_ = static_cast<quint32*>(p);
-        cap_ = nueva;
-    }
-    datos_[n_++] = v;
-}
-
-void ModeloFilas::Arreglo::Ajusta() {
-    if (n_ == cap_ || n_ == 0) return;
-    if (void* p = std::realloc(datos_, static_cast<size_t>(n_) * sizeof(quint32))) {
-        datos_ = static_cast<quint32*>(p);
-        cap_ = n_;
-    }
-}
-
-void ModeloFilas::Arreglo::Libera() {
-    std::free(datos_);
-    datos_ = nullptr;
-    n_ = cap_ = 0;
-}
-
 void ModeloFilas::Lugares::Reubica(qsizetype capacidad, int ancho) {
     void* p = std::realloc(datos_, static_cast<size_t>(std::max<qsizetype>(capacidad, 1)) * static_cast<size_t>(ancho));
     if (!p) throw std::bad_alloc();
@@ -168,6 +141,8 @@ void ModeloFilas::Lugares::Agrega(quint32 v) {
         }
         ancho_ = 4;
     }
+    // Doubling while small, then a quarter more each time (large blocks are
+    // moved by the system without a copy).
     if (n_ == cap_) Reubica(cap_ < 65536 ? std::max<qsizetype>(16, cap_ * 2) : cap_ + cap_ / 4, ancho_);
     Escribe(n_++, v);
 }
@@ -495,7 +470,7 @@ qint64 ModeloFilas::BytesAlmacenados() const {
     qint64 b = static_cast<qint64>(trozos_.capacity() * sizeof(Trozo)) + filas_.Bytes();
     for (const Trozo& t : trozos_) b += t.tam;
     for (const Diccionario& d : diccionarios_)
-        b += static_cast<qint64>(d.entradas.capacity() * sizeof(quint32) + d.tabla.capacity() * sizeof(quint32));
+        b += d.entradas.Bytes() + static_cast<qint64>(d.tabla.capacity() * sizeof(quint32));
     return b;
 }
 

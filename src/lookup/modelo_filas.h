@@ -92,27 +92,10 @@ private:
     };
     // Three-way comparison ignoring letter case (ASCII byte by byte, other texts through QString).
     static int Compara(const Partes& a, const Partes& b);
-    // An array of 32-bit values grown in place (large blocks grow without a copy).
-    class Arreglo {
-    public:
-        Arreglo() = default;
-        Arreglo(const Arreglo&) = delete;
-        Arreglo& operator=(const Arreglo&) = delete;
-        ~Arreglo() { Libera(); }
-        void Agrega(quint32 v);
-        void Ajusta();  // capacity down to the size
-        void Libera();
-        quint32* begin() const { return datos_; }
-        quint32& operator[](qsizetype i) const { return datos_[i]; }
-        qsizetype size() const { return n_; }
-        qsizetype capacity() const { return cap_; }
-
-    private:
-        quint32* datos_ = nullptr;
-        qsizetype n_ = 0, cap_ = 0;
-    };
-    // The rows' places in list order, three bytes each while every place fits
-    // in three (an arena up to 16 MiB), four from the first that does not.
+    // Places in the arena (the rows' in list order, a dictionary's entries),
+    // three bytes each while every place fits in three (an arena up to
+    // 16 MiB), four from the first that does not. Grown in place: large
+    // blocks grow without a copy.
     class Lugares {
     public:
         Lugares() = default;
@@ -149,7 +132,7 @@ private:
     // The distinct values of a column. `tabla` finds a value's entry while
     // rows are read (open addressing; entry + 1, 0 free).
     struct Diccionario {
-        Arreglo entradas;  // place of every entry in the arena
+        Lugares entradas;  // place of every entry in the arena
         std::vector<quint32> tabla;
         bool activo = true;
         qint64 bytesEnFila = 0;     // what the column's cells would take in the rows
