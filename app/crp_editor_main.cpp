@@ -19,7 +19,9 @@
 #include "access/instala_dialogo_acceso.h"
 #include "editor/base_demo.h"
 #include "editor/rp_cfg_cajas.h"
+#include "global/inicia_sistema.h"
 #include "lookup/lib_cls_cons3.h"
+#include "platform/embedded/sqlite_preopen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,6 +94,14 @@ int main(int argc, char** argv) {
     // the display instead of waiting for the window's first text. Fontconfig
     // may be started from any thread; Qt finds it ready.
     std::jthread fuentes([] { FcInit(); });
+    // The embedded databases the parameter string names are opened (their
+    // schemas read) on worker threads meanwhile too; the start-up's
+    // connections take them ready. Qt's own options are still among the
+    // arguments here: a file named wrongly is only never taken.
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
+    for (const QString& archivo : global::BasesEmbebidasDeInicio(argumentos.join(u' ')))
+        plat::embedded::PreopenDatabase(archivo);
     QApplication app(argc, argv);
     // Qt has taken its own options (-platform, -style, ...); the suite's
     // parameter string begins with "@", so what still begins with "-" is

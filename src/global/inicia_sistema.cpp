@@ -38,6 +38,12 @@ QString ArchivoEstadisticasEmbebido(const QString& archivoPrincipal) {
     return principal.dir().filePath(nombre);
 }
 
+QStringList BasesEmbebidasDeInicio(const QString& parametros) {
+    const ParametrosInicio valores = LeeParametrosInicio(parametros);
+    if (!EsServidorEmbebido(NormalizaServidor(valores.servidor)) || valores.dbName.trimmed().isEmpty()) return {};
+    return {valores.dbName, ArchivoEstadisticasEmbebido(valores.dbName)};
+}
+
 QString LineaDeComandos() {
     QStringList argumentos = QCoreApplication::arguments();
     if (!argumentos.isEmpty()) argumentos.removeFirst();

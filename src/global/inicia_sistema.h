@@ -3,6 +3,7 @@
 // database, lookup engine, system configuration and access audit.
 
 #include <QString>
+#include <QStringList>
 
 namespace global {
 
@@ -31,5 +32,10 @@ bool EsServidorEmbebido(const QString& servidor);
 
 // The process command line after the program name.
 QString LineaDeComandos();
+
+// The files IniciaSistema opens for the parameter string `parametros` when
+// it names the embedded database: the main file and its statistics file;
+// none for any other server or without a database name.
+QStringList BasesEmbebidasDeInicio(const QString& parametros);
 
 }  // namespace global

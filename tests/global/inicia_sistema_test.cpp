@@ -259,5 +259,21 @@ TEST(AbreEstadisticasEmbebida, ArchivoHermano) {
     EXPECT_EQ(ArchivoEstadisticasEmbebido("/datos/gestion.db"), "/datos/ESTADISTICAS.db");
 }
 
+// The files crp-editor has opened beforehand are the ones the start-up opens.
+TEST(BasesEmbebidasDeInicio, SoloParaElServidorEmbebidoConNombreDeBase) {
+    const struct {
+        const char* cadena;
+        QStringList archivos;
+    } casos[] = {
+        {"@Server=SQLITE;@DbName=/datos/gestion.db;@Usuario=admin;", {"/datos/gestion.db", "/datos/ED_GKRWLDRFBMCZ.db"}},
+        {"@Usuario=admin; @server = sqlite ; @DbName = /datos/gestion.db", {"/datos/gestion.db", "/datos/ED_GKRWLDRFBMCZ.db"}},
+        {"@Server=tcp/SRV01:1433;@DbName=GESTION;@Usuario=sa;", {}},
+        {"@Server=#ORCL;@DbName=GESTION;@Usuario=sa;", {}},
+        {"@Server=SQLITE;@DbName= ;@Usuario=admin;", {}},
+        {"", {}},
+    };
+    for (const auto& c : casos) EXPECT_EQ(BasesEmbebidasDeInicio(QString::fromUtf8(c.cadena)), c.archivos) << c.cadena;
+}
+
 }  // namespace
 }  // namespace global

@@ -3,6 +3,7 @@
 #include "platform/ado/ado_enums.h"
 #include "platform/ado/connection_string.h"
 #include "platform/core/runtime_error.h"
+#include "platform/embedded/sqlite_preopen.h"
 #include "platform/embedded/sqlserver_dialect.h"
 #include "platform/embedded/sqlserver_errors.h"
 #include "platform/embedded/sqlserver_functions.h"
@@ -481,10 +482,8 @@ void SqliteBackend::open(const ConnectionSettings& settings) {
 }
 
 void SqliteBackend::openFile(const QString& path, OpenMode mode) {
-    QString native = path;
-    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QFileInfo info(native);
-    const QString absolute = info.absoluteFilePath();
+    const QString absolute = embedded::DatabaseFilePath(path);
+    const QFileInfo info(absolute);
     if (info.isDir())
         throwItem(native::CannotOpenDatabase,
                   QStringLiteral("Cannot open database \"%1\" requested by the login. It is a folder, not a database file.").arg(path));
@@ -493,8 +492,9 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
                   QStringLiteral("Cannot open database \"%1\" requested by the login. The file does not exist.").arg(path));
     int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (mode == OpenMode::Create) flags |= SQLITE_OPEN_CREATE;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(absolute.toUtf8().constData(), &db, flags, nullptr);
+    // A handle opened beforehand has its schema read already.
+    sqlite3* db = embedded::TakePreopenedDatabase(absolute, flags);
+    int rc = db ? SQLITE_OK : sqlite3_open_v2(absolute.toUtf8().constData(), &db, flags, nullptr);
     auto failOpen = [&](long nativeError, const QString& description) {
         if (db) sqlite3_close_v2(db);
         throwItem(nativeError, description);
@@ -504,14 +504,14 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
                                                  .arg(path, text(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
     sqlite3_extended_result_codes(db, 1);
     // Another connection may hold the file a moment (while it commits): the
-    // schema read waits for it as long as a connection attempt may take
-    // (the usual connection time-out, 15 seconds).
-    sqlite3_busy_timeout(db, 15000);
+    // schema read waits for it as long as a connection attempt may take.
+    sqlite3_busy_timeout(db, embedded::kOpenBusyMilliseconds);
     if (RegisterFunctions(db, &session_) != SQLITE_OK ||
         sqlite3_create_function_v2(db, "sqlsrv_rowcount", 0, SQLITE_UTF8, &rowCount_, rowCountFunction, nullptr, nullptr,
                                    nullptr) != SQLITE_OK)
         failOpen(native::CannotOpenDatabase, QStringLiteral("The SQL Server functions could not be registered: %1").arg(text(sqlite3_errmsg(db))));
-    // Reading the schema tells a database from any other file.
+    // Reading the schema tells a database from any other file (a handle
+    // opened beforehand has read it; the statement is then cheap).
     rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
