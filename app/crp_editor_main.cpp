@@ -18,6 +18,7 @@
 
 #include "access/instala_dialogo_acceso.h"
 #include "editor/base_demo.h"
+#include "editor/estilo_programa.h"
 #include "editor/rp_cfg_cajas.h"
 #include "global/inicia_sistema.h"
 #include "lookup/lib_cls_cons3.h"
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication::setApplicationName(QStringLiteral("crp-editor"));
+    // The program's style from the first control on, so the window is
+    // built once in the look it shows.
+    QApplication::setStyle(new editor::EstiloPrograma);
     // A start without server or login asks through the access dialog; the
     // lookup engine takes the connection and writes its catalogue when missing.
     acceso::InstalaDialogoAcceso();

@@ -1,6 +1,7 @@
 #include "editor/quenil.h"
 
 #include "platform/os/key_codes.h"
+#include "platform/os/png_picture.h"
 
 #include <QAction>
 #include <QIcon>
@@ -38,11 +39,9 @@ const DefinicionBoton kBotones[] = {
 // costs more than the rest of the toolbar. A Qt without those pictures
 // falls back to the style.
 QIcon Icono(const DefinicionBoton& d, QStyle* estilo, const QWidget* barra) {
-    QPixmap dibujo;
-    if (!dibujo.load(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(d.dibujo) +
-                         QStringLiteral("-16.png"),
-                     "PNG"))
-        dibujo = estilo->standardPixmap(d.icono, nullptr, barra);
+    QPixmap dibujo = plat::os::ReadPngPicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") +
+                                              QLatin1String(d.dibujo) + QStringLiteral("-16.png"));
+    if (dibujo.isNull()) dibujo = estilo->standardPixmap(d.icono, nullptr, barra);
     return QIcon(dibujo);
 }
 

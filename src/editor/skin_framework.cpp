@@ -1,10 +1,11 @@
 #include "editor/skin_framework.h"
 
+#include "editor/estilo_programa.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QStyle>
 #include <QPalette>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace editor {
@@ -23,8 +24,7 @@ bool SkinFramework::LoadSkin(const QString& archivo, const QString& ini) {
 void SkinFramework::ApplyWindow(QWidget* ventana) const {
     if (!ventana) return;
     // The whole program takes the look, so its dialogs match the window.
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!qobject_cast<EstiloPrograma*>(QApplication::style())) QApplication::setStyle(new EstiloPrograma);
     QPalette p = QApplication::palette();
     p.setColor(QPalette::Window, QColor(0xDF, 0xE9, 0xF5));
     p.setColor(QPalette::Button, QColor(0xE8, 0xEF, 0xF8));

@@ -1,6 +1,6 @@
 #pragma once
 // The window's skin: one consistent look for the editor. The built-in look
-// is Qt's Fusion style with a light blue palette; a skin file, when present,
+// is the program's style (Qt's Fusion) with a light blue palette; a skin file, when present,
 // is a Qt style sheet applied on top of it. A missing or unreadable file
 // leaves the built-in look.
 

@@ -2,6 +2,7 @@
 
 #include "global/global_values.h"
 #include "platform/os/os_services.h"
+#include "platform/os/png_picture.h"
 
 #include <QFile>
 #include <QIcon>
@@ -14,11 +15,10 @@ namespace global {
 void FormatoVentana(QWidget* ventana) {
     if (!ventana) return;
     try {
-        // The resource's name has no suffix: the format is named so the
-        // picture is not sniffed by every image plug-in Qt has.
+        // The resource is a PNG picture (its name has no suffix).
         QIcon icono;
-        QPixmap dibujo;
-        if (dibujo.load(QStringLiteral(":/ICONTESSERA"), "PNG")) icono = QIcon(dibujo);
+        const QPixmap dibujo = plat::os::ReadPngPicture(QStringLiteral(":/ICONTESSERA"));
+        if (!dibujo.isNull()) icono = QIcon(dibujo);
         if (icono.isNull() && QFile::exists(QStringLiteral("tessera.ico"))) icono = QIcon(QStringLiteral("tessera.ico"));
         if (!icono.isNull()) ventana->setWindowIcon(icono);
     } catch (...) {
