@@ -32,11 +32,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# The shared libraries the programs link (Qt 6, unixODBC, SQLite, inih, the C++
-# runtime) are found by dpkg-shlibdeps; Qt's platform plugins are loaded at
-# run time, so they are named here.
+# The shared libraries the programs link (Qt 6, SQLite, inih, the C++ runtime)
+# are found by dpkg-shlibdeps; Qt's platform plugins and unixODBC's driver
+# manager are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libodbc2")
 # ODBC drivers: FreeTDS for SQL Server, MDB Tools for Access files.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, odbc-mdbtools")
 include(CPack)

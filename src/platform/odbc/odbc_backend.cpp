@@ -1,14 +1,13 @@
 #include "platform/odbc/odbc_backend.h"
 
+#include "platform/odbc/odbc_api.h"
+
 #include "platform/ado/ado_enums.h"
 #include "platform/odbc/odbc_connection_string.h"
 #include "platform/odbc/odbc_diagnostics.h"
 #include "platform/odbc/odbc_settings.h"
 #include "platform/odbc/odbc_types.h"
 #include "platform/core/runtime_error.h"
-
-#include <sql.h>
-#include <sqlext.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -299,7 +298,9 @@ void OdbcBackend::open(const ConnectionSettings& settings) {
         throw ProviderError({makeItem(err::ProviderFailure, target_.refusal, QStringLiteral("08001"))});
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
         env_ = nullptr;
-        throw ProviderError({makeItem(err::ProviderFailure, QStringLiteral("[ODBC] The driver manager could not start"))});
+        const QString porQue = OdbcDriverManagerFailure();
+        throw ProviderError({makeItem(err::ProviderFailure, porQue.isEmpty() ? QStringLiteral("[ODBC] The driver manager could not start")
+                                                                             : QStringLiteral("[ODBC] ") + porQue)});
     }
     SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {

@@ -1,9 +1,8 @@
 #include "platform/odbc/odbc_diagnostics.h"
 
-#include "platform/core/runtime_error.h"
+#include "platform/odbc/odbc_api.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include "platform/core/runtime_error.h"
 
 #include <vector>
 

@@ -1,9 +1,8 @@
 #include "platform/odbc/odbc_types.h"
 
-#include "platform/ado/ado_enums.h"
+#include "platform/odbc/odbc_api.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include "platform/ado/ado_enums.h"
 
 #include <limits>
 

@@ -188,3 +188,33 @@ TEST(AdoSqlTool, RunsAgainstALoopbackPostgreSql) {
 }
 
 }  // namespace
+
+namespace {
+
+// The libraries a run of ado-sql loads, as the dynamic loader reports them.
+QString LoadedLibraries(const QString& connectionString) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ADO_SQL_PATH), {connectionString});
+    if (!p.waitForStarted(10000)) return QStringLiteral("<not started>");
+    p.write("SELECT 1\n");
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) return QStringLiteral("<not finished>");
+    return QString::fromLocal8Bit(p.readAllStandardError());
+}
+
+// unixODBC's driver manager is loaded by the first connection through it,
+// not by a program that only opens embedded databases.
+TEST(AdoSqlTool, LoadsTheOdbcDriverManagerOnlyForAnOdbcConnection) {
+    QTemporaryDir dir;
+    const QString embebida = LoadedLibraries(QStringLiteral("Provider=SQLite;Data Source=%1;Mode=Create;")
+                                                 .arg(dir.filePath(QStringLiteral("e.db"))));
+    ASSERT_TRUE(embebida.contains(QStringLiteral("libsqlite3"))) << embebida.left(2000).toStdString();
+    EXPECT_FALSE(embebida.contains(QStringLiteral("libodbc"))) << embebida.left(2000).toStdString();
+    const QString odbc = LoadedLibraries(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(dir.filePath(QStringLiteral("o.db"))));
+    EXPECT_TRUE(odbc.contains(QStringLiteral("file=libodbc.so.2"))) << odbc.left(2000).toStdString();
+}
+
+}  // namespace
