@@ -1,5 +1,6 @@
 #include "editor/estilo_programa.h"
 
+#include "global/formato_ventana.h"
 #include "platform/os/png_picture.h"
 
 #include <QGuiApplication>
@@ -22,6 +23,10 @@ QIcon DesdeRecursos(const char* nombre, std::initializer_list<int> tamanos) {
     return icono;
 }
 
+bool BarraPlana(const QWidget* widget) {
+    return widget && widget->inherits("QToolBar") && widget->property("StyleBar").toInt() != 0;
+}
+
 bool DeDerechaAIzquierda(const QStyleOption* opcion, const QWidget* widget) {
     if (opcion) return opcion->direction == Qt::RightToLeft;
     if (widget) return widget->layoutDirection() == Qt::RightToLeft;
@@ -41,6 +46,24 @@ QIcon EstiloPrograma::standardIcon(StandardPixmap icono, const QStyleOption* opc
         propio = DesdeRecursos("toolbar-ext-v", {5, 10, 20});
     // A Qt without those pictures draws the style's own.
     return propio.isNull() ? QProxyStyle::standardIcon(icono, opcion, widget) : propio;
+}
+
+int EstiloPrograma::styleHint(StyleHint pista, const QStyleOption* opcion, const QWidget* widget,
+                              QStyleHintReturn* devuelto) const {
+    if (pista == global::kHintBarrasPlanas) return 1;
+    return QProxyStyle::styleHint(pista, opcion, widget, devuelto);
+}
+
+int EstiloPrograma::pixelMetric(PixelMetric medida, const QStyleOption* opcion, const QWidget* widget) const {
+    if (medida == PM_ToolBarFrameWidth && BarraPlana(widget)) return 0;
+    return QProxyStyle::pixelMetric(medida, opcion, widget);
+}
+
+void EstiloPrograma::drawControl(ControlElement elemento, const QStyleOption* opcion, QPainter* pintor,
+                                 const QWidget* widget) const {
+    // A flat toolbar shows the window's own background.
+    if (elemento == CE_ToolBar && BarraPlana(widget)) return;
+    QProxyStyle::drawControl(elemento, opcion, pintor, widget);
 }
 
 }  // namespace editor

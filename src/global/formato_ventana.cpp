@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <QToolBar>
 #include <QWidget>
@@ -28,8 +30,18 @@ void FormatoVentana(QWidget* ventana) {
         QWidget* barra = ventana->findChild<QWidget*>(QLatin1String(nombre));
         if (!barra) continue;
         barra->setProperty("StyleBar", gFlatToolbars);
-        if (auto* tb = qobject_cast<QToolBar*>(barra))
+        auto* tb = qobject_cast<QToolBar*>(barra);
+        if (!tb) continue;
+        if (tb->style()->styleHint(kHintBarrasPlanas, nullptr, tb) != 0) {
+            // The style's measures of the bar changed with the property:
+            // the bar takes them as after a change of style (a flat bar has
+            // no frame).
+            tb->setStyleSheet(QString());
+            QEvent cambio(QEvent::StyleChange);
+            QCoreApplication::sendEvent(tb, &cambio);
+        } else {
             tb->setStyleSheet(gFlatToolbars != 0 ? QStringLiteral("QToolBar { border: none; }") : QString());
+        }
     }
     plat::os::DoEvents();
 }

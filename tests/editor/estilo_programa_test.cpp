@@ -2,9 +2,13 @@
 
 #include "editor/estilo_programa.h"
 #include "editor/skin_framework.h"
+#include "global/formato_ventana.h"
+#include "global/global_values.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QMainWindow>
+#include <QToolBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -44,6 +48,38 @@ TEST(EstiloPrograma, DrawsTheIconsAsFusionDoes) {
     derecha.direction = Qt::RightToLeft;
     EXPECT_NE(estilo.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &izquierda).pixmap(QSize(16, 10)).toImage(),
               estilo.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &derecha).pixmap(QSize(16, 10)).toImage());
+}
+
+// The toolbar of a window the program formats, with the application style
+// `estilo` and the toolbar style gFlatToolbars = `plana`, as it is drawn.
+QImage BarraFormateada(QStyle* estilo, double plana) {
+    QApplication::setStyle(estilo);
+    global::gFlatToolbars = plana;
+    QMainWindow ventana;
+    ventana.setObjectName(QStringLiteral("frmConfigRptCaja"));
+    auto* barra = ventana.addToolBar(QStringLiteral("Quenil1"));
+    barra->setObjectName(QStringLiteral("Quenil1"));
+    barra->addAction(QStringLiteral("CONSULTAR"));
+    barra->addAction(QStringLiteral("GRABAR"));
+    ventana.setCentralWidget(new QWidget);
+    ventana.resize(300, 120);
+    global::FormatoVentana(&ventana);
+    ventana.show();
+    const QImage imagen = barra->grab().toImage();
+    global::gFlatToolbars = 1;
+    return imagen;
+}
+
+// The program's style draws the flat toolbar by itself, exactly as Fusion
+// with the style sheet it would otherwise need.
+TEST(EstiloPrograma, DrawsTheFlatToolbarAsTheStyleSheetDoes) {
+    const QImage conHoja = BarraFormateada(QStyleFactory::create(QStringLiteral("Fusion")), 1);
+    const QImage propia = BarraFormateada(new EstiloPrograma, 1);
+    EXPECT_EQ(propia, conHoja);
+    // Not flat, the toolbar has Fusion's panel and frame.
+    const QImage conPanel = BarraFormateada(new EstiloPrograma, 0);
+    EXPECT_NE(conPanel, propia);
+    EXPECT_EQ(conPanel, BarraFormateada(QStyleFactory::create(QStringLiteral("Fusion")), 0));
 }
 
 TEST(EstiloPrograma, TheSkinInstallsItOnceForTheWholeProgram) {

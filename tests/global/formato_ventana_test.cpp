@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QMainWindow>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -23,6 +25,29 @@ TEST(FormatoVentana, EstilaLasBarrasQueLaVentanaTiene) {
     EXPECT_FALSE(quenil->styleSheet().isEmpty());
     EXPECT_FALSE(otra->property("StyleBar").isValid());
     gFlatToolbars = 1;
+}
+
+// A style that draws flat toolbars by their property gets the property
+// alone; the style sheet a toolbar had before goes.
+TEST(FormatoVentana, UnEstiloQueDibujaBarrasPlanasNoNecesitaHojaDeEstilo) {
+    class EstiloConBarrasPlanas : public QProxyStyle {
+    public:
+        EstiloConBarrasPlanas() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+        int styleHint(StyleHint pista, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
+            return pista == kHintBarrasPlanas ? 1 : QProxyStyle::styleHint(pista, o, w, r);
+        }
+    } estilo;
+    QMainWindow ventana;
+    ventana.setObjectName("frmConfigRptCaja");
+    auto* quenil = ventana.addToolBar("Quenil1");
+    quenil->setObjectName("Quenil1");
+    FormatoVentana(&ventana);
+    ASSERT_FALSE(quenil->styleSheet().isEmpty());
+    quenil->setStyle(&estilo);
+    FormatoVentana(&ventana);
+    EXPECT_EQ(quenil->property("StyleBar").toDouble(), 1);
+    EXPECT_TRUE(quenil->styleSheet().isEmpty());
+    quenil->setStyle(nullptr);
 }
 
 // Every window gets the program's icon, from the program's own resources.
