@@ -1,8 +1,8 @@
 #pragma once
 // The window's skin: one consistent look for the editor. The built-in look
-// is the program's style (Qt's Fusion) with a light blue palette; a skin file, when present,
-// is a Qt style sheet applied on top of it. A missing or unreadable file
-// leaves the built-in look.
+// is the program's style (Qt's Fusion) with a light blue palette; a skin
+// file, when present, is a Qt style sheet applied on top of it. A missing or
+// unreadable file leaves the built-in look.
 
 #include <QString>
 

@@ -4,10 +4,10 @@
 #include "platform/os/os_services.h"
 #include "platform/os/png_picture.h"
 
-#include <QFile>
-#include <QIcon>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QIcon>
 #include <QPixmap>
 #include <QToolBar>
 #include <QWidget>

@@ -144,7 +144,7 @@ void ModeloFilas::Lugares::Agrega(quint32 v) {
     // Doubling while small, then a quarter more each time (large blocks are
     // moved by the system without a copy).
     if (n_ == cap_) Reubica(cap_ < 65536 ? std::max<qsizetype>(16, cap_ * 2) : cap_ + cap_ / 4, ancho_);
-    Escribe(n_++, v);
+    Cambia(n_++, v);
 }
 
 void ModeloFilas::Lugares::Ajusta() {
@@ -522,11 +522,14 @@ void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
         if (!cambios_.isEmpty()) return {Celda(lugar, columna, e), {}};
         return Pedazos(lugar, columna);
     };
-    // The order wanted: by text, equal texts in the order they were stored.
-    auto antes = [&](quint32 x, quint32 y, QByteArray& ex, QByteArray& ey) {
-        const int c = Compara(partes(x, ex), partes(y, ey));
+    // The order wanted, given how the texts of two rows compare: by text,
+    // equal texts in the order they were stored.
+    auto decide = [orden](int c, quint32 x, quint32 y) {
         if (c != 0) return orden == Qt::AscendingOrder ? c < 0 : c > 0;
         return x < y;
+    };
+    auto antes = [&](quint32 x, quint32 y, QByteArray& ex, QByteArray& ey) {
+        return decide(Compara(partes(x, ex), partes(y, ey)), x, y);
     };
     // A list already in that order (read in the order of a key, or sorted
     // before) stays as it is; the first row out of order ends the check.
@@ -567,8 +570,7 @@ void ModeloFilas::Ordena(int columna, Qt::SortOrder orden) {
             c = kx < ky ? -1 : 1;
         else
             c = Compara(partes(x.lugar, ea), partes(y.lugar, eb));
-        if (c != 0) return orden == Qt::AscendingOrder ? c < 0 : c > 0;
-        return x.lugar < y.lugar;
+        return decide(c, x.lugar, y.lugar);
     });
     for (int f = 0; f < publicadas_; ++f) filas_.Cambia(f, claves[static_cast<size_t>(f)].lugar);
     Q_EMIT layoutChanged();

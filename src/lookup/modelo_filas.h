@@ -5,9 +5,10 @@
 // UTF-8 text preceded by its length, the number of an entry of its column's
 // dictionary, or the text's end after the bytes it shares with the same
 // column of an anchor: the first row stored in the same kibibyte of its chunk
-// (codes, dates and numbers stored near each other mostly begin alike). A column whose values repeat (families, units,
-// stock figures, descriptions made of a few words) keeps each distinct value
-// once in the arena while rows are read; a column whose values do not repeat
+// (codes, dates and numbers stored near each other mostly begin alike). A
+// column whose values repeat (families, units, stock figures, descriptions
+// made of a few words) keeps each distinct value once in the arena while
+// rows are read; a column whose values do not repeat
 // stops using a dictionary after a few thousand rows and keeps its texts in
 // the rows. The list order is the array of the rows' places in the arena,
 // which sorting permutes. The model does no work in data() beyond decoding
@@ -84,7 +85,7 @@ private:
         std::array<quint16, 8> anclas;
         Trozo() { anclas.fill(0xFFFF); }
     };
-    // A cell as stored: the bytes it shares with its chunk's first row, then its own.
+    // A cell as stored: the bytes it shares with its anchor's cell, then its own.
     struct Partes {
         QByteArrayView cabeza, cola;
         qsizetype size() const { return cabeza.size() + cola.size(); }
@@ -109,21 +110,20 @@ private:
             if (ancho_ == 4) v |= static_cast<quint32>(p[3]) << 24;
             return v;
         }
-        // Puts a place already in the array at position i.
-        void Cambia(qsizetype i, quint32 v) { Escribe(i, v); }
-        void Ajusta();  // capacity down to the size
-        void Libera();
-        qsizetype size() const { return n_; }
-        qint64 Bytes() const { return static_cast<qint64>(cap_) * ancho_; }
-
-    private:
-        void Escribe(qsizetype i, quint32 v) {
+        // Puts a place that fits the array's width at position i (< size()).
+        void Cambia(qsizetype i, quint32 v) {
             unsigned char* p = datos_ + i * ancho_;
             p[0] = static_cast<unsigned char>(v);
             p[1] = static_cast<unsigned char>(v >> 8);
             p[2] = static_cast<unsigned char>(v >> 16);
             if (ancho_ == 4) p[3] = static_cast<unsigned char>(v >> 24);
         }
+        void Ajusta();  // capacity down to the size
+        void Libera();
+        qsizetype size() const { return n_; }
+        qint64 Bytes() const { return static_cast<qint64>(cap_) * ancho_; }
+
+    private:
         void Reubica(qsizetype capacidad, int ancho);
         unsigned char* datos_ = nullptr;
         qsizetype n_ = 0, cap_ = 0;

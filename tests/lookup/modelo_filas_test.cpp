@@ -187,7 +187,7 @@ TEST(ModeloFilas, SearchAsYouTypeFindsWhatAPlainScanFinds) {
 }
 
 // Rows stored near each other keep only what their cells do not share with
-// the first row of their chunk: cells longer, shorter and as long as that
+// their anchor (the first row stored in the same kibibyte of a chunk): cells longer, shorter and as long as that
 // one, empty ones, UTF-8 letters cut where the shared bytes end, and values
 // stored after the read; every text reads back, sorts and is found as stored.
 TEST(ModeloFilas, CellsThatShareTheirStartReadSortAndSearchAsStored) {

@@ -1,7 +1,6 @@
 #include "platform/odbc/odbc_api.h"
 
 #include <dlfcn.h>
-#include <mutex>
 
 namespace plat {
 
