@@ -7,6 +7,11 @@
 #     the launch to the program's end is printed too (it adds the teardown,
 #     where Qt has the bare window load the font configuration on its way
 #     out, work the editor does during its start);
+#     where dbus-run-session is installed, the same runs are repeated inside
+#     a session bus of their own, as on a desktop: without one, the first
+#     accessibility update of each program (the editor's first toolbar
+#     button, the bare window's show) makes Qt's D-Bus library fork to look
+#     for a bus, in the editor while the window is being built;
 #  2. the save round trip on 10,000 presets and 1,000 units and registers
 #     (target: at most 20 ms).
 # Where valgrind is installed it also counts the instructions each program
@@ -48,18 +53,30 @@ for i in \$(seq $runs); do
   echo "editor \$(CRP_EDITOR_QUIT_WHEN_IDLE=1 CRP_APP_FOLDER="$work" ms "$build/app/crp-editor" "$parametros")"
 done
 SCRIPT
-if [[ -n "${DISPLAY:-}" ]]; then bash "$work/startup.sh" >"$work/times"; else xvfb-run -a bash "$work/startup.sh" >"$work/times"; fi
+en_pantalla() { if [[ -n "${DISPLAY:-}" ]]; then "$@"; else xvfb-run -a "$@"; fi; }
+en_pantalla bash "$work/startup.sh" >"$work/times"
 
-# Median in milliseconds of column $2 (2: to idle, 3: to the end) of the rows of $1.
-median() { grep "^$1 " "$work/times" | awk -v c="$2" '{print $c / 1000}' | sort -n | awk '{a[NR]=$1} END {printf "%.1f", (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-bare=$(median bare 2)
-editor=$(median editor 2)
+# Median in milliseconds of column $3 (2: to idle, 3: to the end) of the rows of $2 in the file $1.
+median() { grep "^$2 " "$1" | awk -v c="$3" '{print $c / 1000}' | sort -n | awk '{a[NR]=$1} END {printf "%.1f", (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+bare=$(median "$work/times" bare 2)
+editor=$(median "$work/times" editor 2)
 echo "start to idle window, median of $runs runs: bare Qt window ${bare} ms, crp-editor ${editor} ms"
 awk -v e="$editor" -v b="$bare" 'BEGIN { printf "ratio %.2f (target at most 1.20)\n", e / b }'
-bare_fin=$(median bare 3)
-editor_fin=$(median editor 3)
+bare_fin=$(median "$work/times" bare 3)
+editor_fin=$(median "$work/times" editor 3)
 echo "start to the program's end (adds the teardown after idle): bare Qt window ${bare_fin} ms, crp-editor ${editor_fin} ms"
 awk -v e="$editor_fin" -v b="$bare_fin" 'BEGIN { printf "ratio to the end %.2f\n", e / b }'
+if command -v dbus-run-session >/dev/null; then
+  if en_pantalla dbus-run-session -- bash "$work/startup.sh" >"$work/times-bus" 2>"$work/bus.log"; then
+    bare=$(median "$work/times-bus" bare 2)
+    editor=$(median "$work/times-bus" editor 2)
+    echo "start to idle window inside a session bus (as on a desktop), median of $runs runs: bare Qt window ${bare} ms, crp-editor ${editor} ms"
+    awk -v e="$editor" -v b="$bare" 'BEGIN { printf "ratio with a session bus %.2f\n", e / b }'
+  else
+    echo "the runs inside a session bus failed:" >&2
+    cat "$work/bus.log" >&2
+  fi
+fi
 
 # Instructions executed (valgrind, when installed): the same work counted the
 # same way however busy the machine is, to compare start-ups across changes.
