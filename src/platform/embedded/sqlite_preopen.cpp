@@ -80,8 +80,10 @@ QString DatabaseFilePath(const QString& path) {
 }
 
 void PreopenDatabase(const QString& path) {
-    const QString absolute = DatabaseFilePath(path.trimmed());
-    if (path.trimmed().isEmpty()) return;
+    // Trimmed as the backend trims the connection's data source.
+    const QString name = path.trimmed();
+    if (name.isEmpty()) return;
+    const QString absolute = DatabaseFilePath(name);
     Registry& r = registry();
     const std::lock_guard lock(r.mutex);
     for (const Pending& p : r.pending)
