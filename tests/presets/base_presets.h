@@ -15,6 +15,7 @@
 #include "support/scoped_env.h"
 #include "support/suite_database.h"
 
+#include <QBuffer>
 #include <QStringList>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,21 +49,23 @@ protected:
         return QStringLiteral("@Server=SQLITE;@DbName=%1;@Usuario=%2;").arg(ruta, login);
     }
 
-    // Runs crp-presets in this process; `entrada` feeds "import -".
-    Corrida Programa(const QStringList& args, const QString& entrada = QString()) {
+    // Runs crp-presets in this process; `entrada` feeds "import -" (as bytes, as standard input does).
+    Corrida Programa(const QStringList& args, const QByteArray& entrada = QByteArray()) {
         Corrida c;
-        QString textoEntrada = entrada;
-        QTextStream out(&c.salida), err(&c.errores), in(&textoEntrada);
+        QBuffer in;
+        in.setData(entrada);
+        in.open(QIODevice::ReadOnly);
+        QTextStream out(&c.salida), err(&c.errores);
         c.estado = presets::EjecutaPresets(args, out, err, in);
         out.flush();
         err.flush();
         return c;
     }
-    Corrida EnA(QStringList args, const QString& entrada = QString()) {
+    Corrida EnA(QStringList args, const QByteArray& entrada = QByteArray()) {
         args.prepend(Parametros(rutaA));
         return Programa(args, entrada);
     }
-    Corrida EnB(QStringList args, const QString& entrada = QString()) {
+    Corrida EnB(QStringList args, const QByteArray& entrada = QByteArray()) {
         args.prepend(Parametros(rutaB));
         return Programa(args, entrada);
     }
