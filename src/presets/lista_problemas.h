@@ -16,6 +16,11 @@ public:
     ListaProblemas& operator<<(const QString& problema);
     ListaProblemas& operator<<(const QStringList& problemas);
 
+    // True once kGuardados problems are kept: a caller may then count a
+    // problem without writing its text.
+    bool Completa() const { return guardados_.size() >= kGuardados; }
+    void CuentaOtro() { ++total_; }
+
     bool isEmpty() const { return total_ == 0; }
     // Every problem met, shown or not.
     qsizetype Total() const { return total_; }

@@ -168,6 +168,10 @@ public:
 
 private:
     void Error(const QString& nombreCampo, const QString& texto) {
+        if (errores_.Completa()) {
+            errores_.CuentaOtro();  // only counted: no text to make
+            return;
+        }
         QString prefijo = QStringLiteral("entry %1").arg(entrada_);
         if (!codigo_.isEmpty()) prefijo += QStringLiteral(" (preset %1)").arg(codigo_);
         errores_ << prefijo + QStringLiteral(": ") + (nombreCampo.isEmpty() ? QString() : nombreCampo + QStringLiteral(": ")) + texto;
