@@ -4,6 +4,7 @@
 #include "presets/programa_presets.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("crp-presets"));
     QTextStream salida(stdout);
     QTextStream errores(stderr);
-    QTextStream entrada(stdin);
+    // Standard input is read as bytes: "import -" sees exactly what a file would hold.
+    // (A closed standard input leaves it unopened; only "import -" needs it and says so.)
+    QFile entrada;
+    (void)entrada.open(stdin, QIODevice::ReadOnly);
     return presets::EjecutaPresets(QCoreApplication::arguments().mid(1), salida, errores, entrada);
 }

@@ -1,6 +1,7 @@
 # Man pages of the command-line programs, made at build time from their
 # --help and --version texts by help2man (scripts/install-deps.sh installs it).
-# The settings, files and related programs come from docs/man/settings.h2m.
+# The settings and files they share come from docs/man/settings.h2m; what is
+# one program's own (its related programs, formats) from docs/man/PROGRAM.h2m.
 
 find_program(HELP2MAN help2man)
 if(NOT HELP2MAN)
@@ -21,9 +22,10 @@ foreach(pair
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${crp_man_dir}
     COMMAND ${HELP2MAN} --no-info --section=1 --name=${description}
-            --include=${PROJECT_SOURCE_DIR}/docs/man/settings.h2m --output=${page} $<TARGET_FILE:${prog}>
+            --include=${PROJECT_SOURCE_DIR}/docs/man/settings.h2m
+            --include=${PROJECT_SOURCE_DIR}/docs/man/${prog}.h2m --output=${page} $<TARGET_FILE:${prog}>
     COMMAND gzip -9nf ${page}
-    DEPENDS ${prog} ${PROJECT_SOURCE_DIR}/docs/man/settings.h2m
+    DEPENDS ${prog} ${PROJECT_SOURCE_DIR}/docs/man/settings.h2m ${PROJECT_SOURCE_DIR}/docs/man/${prog}.h2m
     COMMENT "Man page of ${prog}"
     VERBATIM)
   list(APPEND crp_man_pages ${page}.gz)

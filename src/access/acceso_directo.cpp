@@ -3,6 +3,7 @@
 #include "platform/os/os_services.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -26,9 +27,26 @@ void MarcaConfiable(const QString& ruta) {
 
 }  // namespace
 
+QString IconoAccesoDirecto(const QString& programa) {
+    const QFileInfo info(programa);
+    const QDir carpeta = info.absoluteDir();
+    if (carpeta.dirName() == QLatin1String("bin")) {
+        const QString tema = carpeta.absoluteFilePath(QStringLiteral("../share/icons/hicolor"));
+        for (const QString& icono : {QStringLiteral("scalable/apps/") + kNombreIcono + QStringLiteral(".svg"),
+                                     QStringLiteral("64x64/apps/") + kNombreIcono + QStringLiteral(".png")})
+            if (QFileInfo::exists(tema + QLatin1Char('/') + icono)) return kNombreIcono;
+    }
+    for (const QString& extension : {QStringLiteral(".svg"), QStringLiteral(".png")}) {
+        const QString archivo = carpeta.absoluteFilePath(kNombreIcono + extension);
+        if (QFileInfo(archivo).isFile()) return archivo;
+    }
+    return QString();
+}
+
 QString CreaAccesoDirecto(QString* error) {
     const QString programa = QCoreApplication::applicationFilePath();
-    const QString ruta = plat::os::CreateDesktopShortcut(kNombreAccesoDirecto, programa, {}, programa);
+    const QString ruta =
+        plat::os::CreateDesktopShortcut(kNombreAccesoDirecto, programa, {}, IconoAccesoDirecto(programa));
     if (ruta.isEmpty()) {
         if (error)
             *error = QStringLiteral("No se pudo escribir el acceso directo en la carpeta ") +

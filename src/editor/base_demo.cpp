@@ -64,7 +64,6 @@ const char* const kDatosDemo[] = {
 
 // `soloTablas`: the tables to create (with their indexes); empty for the whole schema.
 void CreaBase(const QString& archivo, const QStringList& sentencias, const QStringList& soloTablas = {}) {
-    QFile::remove(archivo);
     auto cn = std::make_shared<plat::Connection>();
     auto seCrea = [&](const QString& lote) {
         if (soloTablas.isEmpty()) return true;
@@ -87,20 +86,59 @@ void CreaBase(const QString& archivo, const QStringList& sentencias, const QStri
     }
 }
 
+// Claims the file for the demo: creates it empty, and fails when anything is
+// there already (checked and created in one step, so nothing another program
+// puts there meanwhile is overwritten). An empty file is a fresh database.
+void Reserva(const QString& archivo, const QString& queEs) {
+    QFile f(archivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+    if (QFileInfo::exists(archivo) || QFileInfo(archivo).isSymLink())
+        throw std::runtime_error((archivo + QStringLiteral(" exists already") + queEs +
+                                  QStringLiteral("; nothing was changed. Remove it first, or name another file."))
+                                     .toStdString());
+    throw std::runtime_error((QStringLiteral("cannot create ") + archivo + QStringLiteral(": ") + f.errorString() +
+                              QStringLiteral("; nothing was changed"))
+                                 .toStdString());
+}
+
 }  // namespace
 
 void CreaBaseDemo(const QString& archivo) {
     const QFileInfo info(archivo);
     if (!QDir().mkpath(info.absolutePath()))
         throw std::runtime_error(("cannot create the folder " + info.absolutePath()).toStdString());
-    QStringList datos;
-    for (const char* s : kDatosDemo) datos << QString::fromUtf8(s);
-    CreaBase(info.absoluteFilePath(), datos);
-    // The statistics database holds only the configuration table: every
-    // start opens it, and a smaller schema opens faster.
-    CreaBase(global::ArchivoEstadisticasEmbebido(info.absoluteFilePath()),
-             {QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) VALUES ('TimeOut', '90', 'BaseDeDatos')")},
-             {QStringLiteral("TA_CONFIGURACION")});
+    const QString principal = info.absoluteFilePath();
+    const QString estadisticas = global::ArchivoEstadisticasEmbebido(principal);
+    if (QFileInfo(estadisticas).absoluteFilePath() == principal)
+        throw std::runtime_error((principal + QStringLiteral(" is the name of the statistics file the demo writes "
+                                                             "next to it; name another file"))
+                                     .toStdString());
+    // Both files are claimed before either is written: an existing database,
+    // or the statistics file that every database of the folder shares, is
+    // never replaced.
+    Reserva(principal, QString());
+    try {
+        Reserva(estadisticas, QStringLiteral(" (the statistics file of the databases in ") + info.absolutePath() +
+                                  QStringLiteral(")"));
+    } catch (...) {
+        QFile::remove(principal);
+        throw;
+    }
+    try {
+        QStringList datos;
+        for (const char* s : kDatosDemo) datos << QString::fromUtf8(s);
+        CreaBase(principal, datos);
+        // The statistics database holds only the configuration table: every
+        // start opens it, and a smaller schema opens faster.
+        CreaBase(estadisticas,
+                 {QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) VALUES ('TimeOut', '90', 'BaseDeDatos')")},
+                 {QStringLiteral("TA_CONFIGURACION")});
+    } catch (...) {
+        // The files are this call's own: a half-made demo is not left behind.
+        QFile::remove(principal);
+        QFile::remove(estadisticas);
+        throw;
+    }
 }
 
 QString ParametrosDemo(const QString& archivo, const QString& usuario) {

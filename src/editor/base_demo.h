@@ -15,9 +15,11 @@ QString EsquemaSuite();
 inline constexpr const char* kUsuarioAdministrador = "admin";
 inline constexpr const char* kUsuarioComun = "cajero";
 
-// Creates the database file (and the statistics file next to it). A file
-// already there is replaced. Throws std::runtime_error with the database's
-// message when a statement fails.
+// Creates the database file (and the statistics file next to it). Refuses,
+// touching nothing, when either file exists already: the statistics file is
+// shared by every database of the folder. Throws std::runtime_error naming
+// the file, or with the database's message when a statement fails (the new
+// files are removed then).
 void CreaBaseDemo(const QString& archivo);
 
 // The suite's parameter string that opens the editor on that file as `usuario`.

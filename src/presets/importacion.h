@@ -3,6 +3,7 @@
 // transaction, each preset saved as the editor saves it (the row, then the
 // menu publication for the logged-in user).
 
+#include "presets/lista_problemas.h"
 #include "presets/presets_json.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ namespace db { class DB_Dll; }
 namespace presets {
 
 struct ResultadoImportacion {
-    QStringList errores;  // empty: everything was written
+    ListaProblemas errores;  // empty: everything was written
     int insertados = 0;
     int actualizados = 0;
 };

@@ -53,6 +53,28 @@ int IndiceOpcion(const QString& clave) {
     return -1;
 }
 
+// The first control character or line break of a text (tab, LF, CR, U+2028, ...), or -1.
+qsizetype PosicionControl(const QString& texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar::Category c = texto[i].category();
+        if (c == QChar::Other_Control || c == QChar::Separator_Line || c == QChar::Separator_Paragraph) return i;
+    }
+    return -1;
+}
+
+QString NombreControl(QChar c) {
+    switch (c.unicode()) {
+    case '\t': return QStringLiteral("a tab");
+    case '\n':
+    case '\r':
+    case 0x2028:
+    case 0x2029: return QStringLiteral("a line break");
+    default:
+        return QStringLiteral("the control character U+%1")
+            .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+}
+
 // The decoded fields of one entry as given in the file.
 struct Campos {
     std::array<std::optional<int>, kCantidadPermitir> permitir;
@@ -70,9 +92,10 @@ QString TextoJson(const QJsonValue& v) {
 // Reads and checks one entry; problems go to `errores` with the entry's prefix.
 class LectorEntrada {
 public:
-    LectorEntrada(int entrada, const QStringList& comprobantes, QStringList& errores)
-        : entrada_(entrada), entradasCptes_(comprobantes), codigosCptes_(Conjunto(CodigosDe(comprobantes))),
-          errores_(errores) {}
+    // `codigosCptes`: the codes of `comprobantes`, upper case (made once for the whole file).
+    LectorEntrada(int entrada, const QStringList& comprobantes, const QSet<QString>& codigosCptes,
+                  ListaProblemas& errores)
+        : entrada_(entrada), entradasCptes_(comprobantes), codigosCptes_(codigosCptes), errores_(errores) {}
 
     std::optional<PresetImportado> Lee(const QJsonValue& valor) {
         if (!valor.isObject()) {
@@ -80,7 +103,7 @@ public:
             return std::nullopt;
         }
         const QJsonObject o = valor.toObject();
-        const int antes = static_cast<int>(errores_.size());
+        const qsizetype antes = errores_.Total();
         PresetImportado p;
         p.entrada = entrada_;
 
@@ -107,6 +130,11 @@ public:
             p.nombre = nombre.toString();
             if (p.nombre.size() > kLargoNombre)
                 Error(L(campo::kNombre), QStringLiteral("longer than %1 characters").arg(kLargoNombre));
+            if (const qsizetype i = PosicionControl(p.nombre); i >= 0)
+                Error(L(campo::kNombre), QStringLiteral("holds %1 at position %2; the editor's name field shows one "
+                                                        "line of printable text")
+                                             .arg(NombreControl(p.nombre[i]))
+                                             .arg(i + 1));
         }
 
         const QJsonValue alMenu = o.value(L(campo::kAlMenu));
@@ -127,19 +155,23 @@ public:
             } else {
                 p.configuracion = configuracion.toString();
                 ValidaCadena(p.configuracion, p.estado);
-                if (static_cast<int>(errores_.size()) == antes) ComparaConCadena(campos, p.estado);
+                if (errores_.Total() == antes) ComparaConCadena(campos, p.estado);
             }
-        } else if (static_cast<int>(errores_.size()) == antes && CamposCompletos(campos)) {
+        } else if (errores_.Total() == antes && CamposCompletos(campos)) {
             AplicaCampos(campos, p.estado);
             ComparaConAplicados(campos, p.estado);
             p.configuracion = editor::CodificaConfiguracion(p.estado);
         }
-        if (static_cast<int>(errores_.size()) != antes) return std::nullopt;
+        if (errores_.Total() != antes) return std::nullopt;
         return p;
     }
 
 private:
     void Error(const QString& nombreCampo, const QString& texto) {
+        if (errores_.Completa()) {
+            errores_.CuentaOtro();  // only counted: no text to make
+            return;
+        }
         QString prefijo = QStringLiteral("entry %1").arg(entrada_);
         if (!codigo_.isEmpty()) prefijo += QStringLiteral(" (preset %1)").arg(codigo_);
         errores_ << prefijo + QStringLiteral(": ") + (nombreCampo.isEmpty() ? QString() : nombreCampo + QStringLiteral(": ")) + texto;
@@ -227,7 +259,7 @@ private:
 
     // Without a string every decoded field must be there.
     bool CamposCompletos(const Campos& c) {
-        const int antes = static_cast<int>(errores_.size());
+        const qsizetype antes = errores_.Total();
         const QString falta = QStringLiteral("missing (needed when there is no configuracion)");
         for (int i = 0; i < kCantidadPermitir; ++i)
             if (!c.permitir[i] && c.hayPermitir) Error(L(campo::kPermitir) + QStringLiteral(".") + editor::kTagsPermitir[i], falta);
@@ -238,7 +270,7 @@ private:
         if (!c.hayOpciones) Error(L(campo::kOpciones), falta);
         if (!c.hayMedios) Error(L(campo::kMediosPago), falta);
         if (!c.hayComprobantes) Error(L(campo::kComprobantes), falta);
-        return static_cast<int>(errores_.size()) == antes;
+        return errores_.Total() == antes;
     }
 
     void ValidaCadena(const QString& cadena, EstadoPreset& estado) {
@@ -303,10 +335,10 @@ private:
 
     int entrada_;
     QString codigo_;
-    QStringList entradasCptes_;
-    QSet<QString> codigosCptes_;
+    const QStringList& entradasCptes_;
+    const QSet<QString>& codigosCptes_;
     QSet<QString> desconocidos_;  // unknown codes reported from the decoded fields
-    QStringList& errores_;
+    ListaProblemas& errores_;
 };
 
 }  // namespace
@@ -337,7 +369,8 @@ QByteArray DocumentoExportacion(const QJsonArray& presets) {
     return QJsonDocument(raiz).toJson(QJsonDocument::Indented);
 }
 
-QVector<PresetImportado> LeeImportacion(const QByteArray& datos, const QStringList& comprobantes, QStringList& errores) {
+QVector<PresetImportado> LeeImportacion(const QByteArray& datos, const QStringList& comprobantes,
+                                        ListaProblemas& errores) {
     QVector<PresetImportado> presets;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(datos, &error);
@@ -359,8 +392,9 @@ QVector<PresetImportado> LeeImportacion(const QByteArray& datos, const QStringLi
 
     const QJsonArray lista = raiz.value(L(campo::kPresets)).toArray();
     QHash<QString, int> vistos;  // key form -> entry
+    const QSet<QString> codigosCptes = Conjunto(CodigosDe(comprobantes));
     for (int i = 0; i < lista.size(); ++i) {
-        LectorEntrada lector(i + 1, comprobantes, errores);
+        LectorEntrada lector(i + 1, comprobantes, codigosCptes, errores);
         std::optional<PresetImportado> p = lector.Lee(lista[i]);
         if (!p) continue;
         const QString clave = editor::AlmacenPresets::Clave(p->codigo).toUpper();

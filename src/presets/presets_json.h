@@ -14,6 +14,7 @@
 
 #include "editor/preset_config.h"
 #include "presets/lectura_presets.h"
+#include "presets/lista_problemas.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -61,9 +62,12 @@ struct PresetImportado {
 // the JSON's shape, the code and name, states 0 to 2, payment media among
 // the five, voucher types among `comprobantes` (the editor's list entries of
 // the target database), a string that decodes without failure and names
-// only known codes, and decoded fields that agree with it. Every problem
-// goes to `errores`, naming the preset and the field; the result is only
-// meaningful when `errores` stays empty.
-QVector<PresetImportado> LeeImportacion(const QByteArray& datos, const QStringList& comprobantes, QStringList& errores);
+// only known codes, and decoded fields that agree with it. Names are
+// refused when longer than the row holds or when they hold a tab, a line
+// break or another control character, which the editor's one-line name field
+// cannot show. Every problem goes to `errores`, naming the preset and the
+// field; the result is only meaningful when `errores` stays empty.
+QVector<PresetImportado> LeeImportacion(const QByteArray& datos, const QStringList& comprobantes,
+                                        ListaProblemas& errores);
 
 }  // namespace presets

@@ -3,14 +3,16 @@
 #include "db/db_dll.h"
 #include "editor/almacen_presets.h"
 #include "global/global_values.h"
+#include "presets/archivo_importacion.h"
 #include "presets/conexion_linea.h"
 #include "presets/dialogos_consola.h"
 #include "presets/importacion.h"
+#include "presets/integridad.h"
 #include "presets/lectura_presets.h"
 #include "presets/presets_json.h"
 #include "presets/revision.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -32,6 +34,7 @@ struct Llamada {
     DatosConexion conexion;
     bool json = false;
     bool reemplaza = false;
+    bool integridad = false;
     bool ayuda = false;
     bool version = false;
     QString comando;
@@ -64,6 +67,8 @@ QString LeeLlamada(const QStringList& args, Llamada& ll) {
             ll.json = true;
         } else if (a == QLatin1String("--replace")) {
             ll.reemplaza = true;
+        } else if (a == QLatin1String("--integrity")) {
+            ll.integridad = true;
         } else if (a == QLatin1String("--connection") || a.startsWith(QLatin1String("--connection="))) {
             const QString error = valor(QStringLiteral("--connection"), ll.conexion.cadenaConexion);
             if (!error.isEmpty()) return error;
@@ -101,6 +106,7 @@ QString LeeLlamada(const QStringList& args, Llamada& ll) {
     if (ll.json && c != QLatin1String("list") && c != QLatin1String("show"))
         return QStringLiteral("--json applies to list and show");
     if (ll.reemplaza && c != QLatin1String("import")) return QStringLiteral("--replace applies to import");
+    if (ll.integridad && c != QLatin1String("check")) return QStringLiteral("--integrity applies to check");
     return QString();
 }
 
@@ -129,7 +135,7 @@ QString Descripcion(const QString& entrada) {
 
 class Programa {
 public:
-    Programa(const Llamada& ll, QTextStream& salida, QTextStream& errores, QTextStream& entrada)
+    Programa(const Llamada& ll, QTextStream& salida, QTextStream& errores, QIODevice& entrada)
         : ll_(ll), out_(salida), err_(errores), in_(entrada), base_(db::DB()), almacen_(base_) {}
 
     int Ejecuta() {
@@ -195,8 +201,14 @@ private:
         const std::optional<editor::FilaPreset> fila = almacen_.LeePreset(codigo);
         if (!fila) return Falla(QStringLiteral("no preset with code %1").arg(codigo.trimmed()));
         const PresetDecodificado p = Decodifica(*fila, *comprobantes);
+        const QString fallo = QStringLiteral("preset %1: the configuration string does not decode: %2")
+                                  .arg(fila->codigo.trimmed(), p.fallo);
         if (ll_.json) {
+            // Without its decoded fields when the string does not decode, as export writes it.
             out_ << QJsonDocument(PresetAJson(p)).toJson(QJsonDocument::Indented);
+        } else if (!p.Decodifica()) {
+            // What the reader had set before it failed is no preset: only the failure is shown.
+            return Falla(fallo + QStringLiteral(" (stored string: %1)").arg(fila->configuracion));
         } else {
             const editor::EstadoPreset& e = p.estado;
             out_ << "code            " << fila->codigo.trimmed() << '\n';
@@ -224,9 +236,7 @@ private:
                      << Estado(e.opciones[i]).leftJustified(10) << SinAcelerador(editor::kOpciones[i].caption) << '\n';
             out_ << "configuration   " << fila->configuracion << '\n';
         }
-        if (!p.Decodifica())
-            return Falla(QStringLiteral("preset %1: the configuration string does not decode: %2")
-                             .arg(fila->codigo.trimmed(), p.fallo));
+        if (!p.Decodifica()) return Falla(fallo);
         return kSalidaBien;
     }
 
@@ -245,35 +255,41 @@ private:
                 filas.append(*fila);
             }
         }
+        // Every preset is written; one that import would refuse is named,
+        // and the status says the file is not whole.
         QJsonArray presets;
-        int sinDecodificar = 0;
+        int conProblemas = 0;
         for (const editor::FilaPreset& f : filas) {
             const PresetDecodificado p = Decodifica(f, *comprobantes);
-            if (!p.Decodifica()) {
-                ++sinDecodificar;
+            const QString codigo = f.codigo.trimmed();
+            if (!p.Decodifica())
                 Falla(QStringLiteral("preset %1: the configuration string does not decode (%2); exported without "
                                      "its decoded fields")
-                          .arg(f.codigo.trimmed(), p.fallo));
-            }
+                          .arg(codigo, p.fallo));
+            for (const QString& c : p.comprobantesDesconocidos)
+                Falla(QStringLiteral("preset %1: voucher type %2 no longer exists (V_TA_CPTE); import will refuse "
+                                     "this preset")
+                          .arg(codigo, c));
+            for (const QString& m : p.mediosDesconocidos)
+                Falla(QStringLiteral("preset %1: payment medium %2 does not exist; import will refuse this preset")
+                          .arg(codigo, m));
+            if (!p.Decodifica() || !p.comprobantesDesconocidos.isEmpty() || !p.mediosDesconocidos.isEmpty())
+                ++conProblemas;
             presets.append(PresetAJson(p));
         }
         out_ << DocumentoExportacion(presets);
-        return sinDecodificar ? kSalidaFallo : kSalidaBien;
+        return conProblemas ? kSalidaFallo : kSalidaBien;
     }
 
     int Importa(const QString& archivo) {
-        QByteArray datos;
-        if (archivo == QLatin1String("-")) {
-            datos = in_.readAll().toUtf8();
-        } else {
-            QFile f(archivo);
-            if (!f.open(QIODevice::ReadOnly)) return Falla(QStringLiteral("%1: %2").arg(archivo, f.errorString()));
-            datos = f.readAll();
-        }
+        QString motivo;
+        std::optional<QByteArray> datos = LeeArchivoImportacion(archivo, in_, motivo);
+        if (!datos) return Falla(QStringLiteral("%1: %2").arg(archivo, motivo));
         const auto comprobantes = Comprobantes();
         if (!comprobantes) return kSalidaFallo;
-        QStringList errores;
-        const QVector<PresetImportado> presets = LeeImportacion(datos, *comprobantes, errores);
+        ListaProblemas errores;
+        QVector<PresetImportado> presets = LeeImportacion(*datos, *comprobantes, errores);
+        datos.reset();
         if (errores.isEmpty()) {
             const ResultadoImportacion r = ImportaPresets(base_, presets, ll_.reemplaza, global::gUsuarioLogeado);
             if (r.errores.isEmpty()) {
@@ -283,14 +299,26 @@ private:
             }
             errores = r.errores;
         }
-        for (const QString& e : errores) Falla(archivo + QStringLiteral(": ") + e);
+        for (const QString& e : errores.Lineas()) Falla(archivo + QStringLiteral(": ") + e);
         return Falla(QStringLiteral("%1: nothing was written").arg(archivo));
     }
 
     int Revisa() {
         QString motivo;
-        const std::optional<QStringList> problemas = RevisaPresets(base_, motivo);
-        if (!problemas) return Falla(motivo);
+        std::optional<QStringList> problemas;
+        if (ll_.integridad) {
+            // A damaged file is reported as it is: reading presets from it
+            // would only add problems that follow from the damage.
+            problemas = RevisaIntegridad(*base_.gCnn(), motivo);
+            if (!problemas) return Falla(motivo);
+            for (QString& p : *problemas) p.prepend(QStringLiteral("database file: "));
+            if (!problemas->isEmpty())
+                *problemas << QStringLiteral("the presets were not checked: the database file is damaged");
+        }
+        if (!problemas || problemas->isEmpty()) {
+            problemas = RevisaPresets(base_, motivo);
+            if (!problemas) return Falla(motivo);
+        }
         for (const QString& p : *problemas) out_ << p << '\n';
         err_ << "check: " << (problemas->isEmpty()       ? QStringLiteral("no problems")
                                    : problemas->size() == 1 ? QStringLiteral("1 problem")
@@ -302,7 +330,7 @@ private:
     const Llamada& ll_;
     QTextStream& out_;
     QTextStream& err_;
-    QTextStream& in_;
+    QIODevice& in_;
     db::DB_Dll& base_;
     editor::AlmacenPresets almacen_;
 };
@@ -339,6 +367,9 @@ QString TextoAyuda() {
         "  check             report presets whose string does not decode or names\n"
         "                    voucher types that no longer exist, pinned presets\n"
         "                    without a menu entry and orphaned menu entries\n"
+        "  check --integrity first check the embedded database file itself\n"
+        "                    (SQLite's integrity check, run through the program's\n"
+        "                    own database layer, which knows the suite's collation)\n"
         "\n"
         "Options:\n"
         "  --connection STRING  an ADO connection string instead of PARAMETERS\n"
@@ -348,18 +379,24 @@ QString TextoAyuda() {
         "  --json               list and show write JSON\n"
         "  --replace            import updates the presets whose code exists already\n"
         "                       (without it such a file is refused)\n"
+        "  --integrity          check also checks the embedded database file\n"
         "  -h, --help           show this help and exit\n"
         "  -V, --version        show the version and exit\n"
         "\n"
-        "Exit status: 0 on success; 1 when check reports a problem, when the input is\n"
-        "refused (nothing is written then) or the database fails; 2 for a wrong call.\n"
+        "Exit status: 0 on success; 1 when check reports a problem, when export names\n"
+        "a preset that import would refuse, when the input is refused (nothing is\n"
+        "written then) or the database fails; 2 for a wrong call.\n"
+        "\n"
+        "Import reads JSON in UTF-8 (standard input as bytes, like a file), at most\n"
+        "64 MB; it shows the first 100 problems and counts the rest. The format is\n"
+        "in the man page.\n"
         "\n"
         "The settings of the suite's programs apply (environment variables such as\n"
-        "CRP_ODBC_SQLSERVER_DRIVER), listed in\n"
-        "the README and the man page.\n");
+        "CRP_ODBC_SQLSERVER_DRIVER), listed in the man page and in\n"
+        "/usr/share/doc/crp-editor/README.md.\n");
 }
 
-int EjecutaPresets(const QStringList& argumentos, QTextStream& salida, QTextStream& errores, QTextStream& entrada) {
+int EjecutaPresets(const QStringList& argumentos, QTextStream& salida, QTextStream& errores, QIODevice& entrada) {
     Llamada ll;
     const QString error = LeeLlamada(argumentos, ll);
     if (ll.ayuda) {

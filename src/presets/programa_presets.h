@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QTextStream;
 
 namespace presets {
@@ -19,7 +20,8 @@ QString TextoAyuda();
 QString TextoVersion();
 
 // Runs the program on its arguments (without the program name). Results go
-// to `salida`, messages to `errores`; `entrada` serves "import -".
-int EjecutaPresets(const QStringList& argumentos, QTextStream& salida, QTextStream& errores, QTextStream& entrada);
+// to `salida`, messages to `errores`; `entrada` serves "import -" and is
+// read as bytes, exactly as a named file.
+int EjecutaPresets(const QStringList& argumentos, QTextStream& salida, QTextStream& errores, QIODevice& entrada);
 
 }  // namespace presets

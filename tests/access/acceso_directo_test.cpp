@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace acceso {
@@ -36,12 +37,48 @@ TEST_F(AccesoDirectoTest, EntradaDeEscritorioDelProgramaEnCursoEnLaCarpetaXdg) {
     EXPECT_TRUE(lineas.contains("Type=Application"));
     EXPECT_TRUE(lineas.contains("Name=Zezid Odaduv"));
     EXPECT_TRUE(lineas.contains("Exec=" + programa)) << lineas.join('|').toStdString();
-    EXPECT_TRUE(lineas.contains("Icon=" + programa));
+    // The test program has no drawing beside it: no icon line, never the program file.
+    EXPECT_TRUE(lineas.filter(QRegularExpression("^Icon=")).isEmpty()) << lineas.join('|').toStdString();
     EXPECT_TRUE(QFileInfo(ruta).isExecutable());
 
     // Made again, it replaces the same entry.
     EXPECT_EQ(CreaAccesoDirecto(), ruta);
     EXPECT_EQ(QDir(carpeta.filePath("home/Escritorio")).entryList(QDir::Files).size(), 1);
+}
+
+// The shortcut's icon: the theme's when the program is installed with its
+// icon, the drawing beside the program otherwise, and nothing else.
+TEST_F(AccesoDirectoTest, IconoDelAccesoDirecto) {
+    struct Caso {
+        const char* que;
+        const char* programa;          // below the test folder
+        QStringList archivos;          // files made beside it
+        const char* icono;             // "" none; "@" + path below the test folder
+    };
+    const Caso casos[] = {
+        {"installed with the package's icon", "usr/bin/crp-editor",
+         {"usr/share/icons/hicolor/scalable/apps/crp-editor.svg"}, "crp-editor"},
+        {"installed with a PNG icon", "opt/x/bin/crp-editor", {"opt/x/share/icons/hicolor/64x64/apps/crp-editor.png"},
+         "crp-editor"},
+        {"built, the drawing beside it", "build/app/crp-editor", {"build/app/crp-editor.svg"}, "@build/app/crp-editor.svg"},
+        {"in a bin folder without the theme icon", "home/bin/crp-editor", {"home/bin/crp-editor.png"},
+         "@home/bin/crp-editor.png"},
+        {"no icon anywhere", "suelto/crp-editor", {}, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        QTemporaryDir raiz;
+        ASSERT_TRUE(raiz.isValid());
+        QStringList archivos = c.archivos;
+        archivos << QString::fromLatin1(c.programa);
+        for (const QString& a : archivos) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(raiz.filePath(a)).absolutePath()));
+            QFile f(raiz.filePath(a));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const QString esperado = c.icono[0] == '@' ? raiz.filePath(QString::fromLatin1(c.icono + 1)) : QString::fromLatin1(c.icono);
+        EXPECT_EQ(IconoAccesoDirecto(raiz.filePath(QString::fromLatin1(c.programa))), esperado);
+    }
 }
 
 TEST_F(AccesoDirectoTest, UnEscritorioQueNoSePuedeUsarSeInforma) {

@@ -1,68 +1,37 @@
 #pragma once
-// Fixture of the global module's database tests: a fresh embedded suite
-// database opened on the shared database-layer instance, the temporary
-// folder and the application folder pointed at a throw-away folder, scripted
-// dialogs, and a second connection to look at what was written.
+// Fixture of the global module's database tests: the shared suite fixture (a
+// fresh embedded suite database, the temporary folder pointed at a
+// throw-away folder, scripted dialogs, a second connection to look at what
+// was written) with the running program named "CRPCAJA" and the global
+// module's values cleared.
 
-#include "db/db_dll.h"
-#include "global/global_values.h"
-#include "platform/ado/ado_connection.h"
-#include "platform/ado/ado_recordset.h"
-#include "platform/dialogs/scripted_dialogs.h"
-#include "support/filas.h"
-#include "support/layer_reset.h"
-#include "support/scoped_env.h"
-#include "support/suite_database.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
-#include <optional>
+#include "support/base_suite.h"
 
 namespace globaltest {
 
 using testsupport::ReiniciaCapa;
 
-class BaseGlobalTest : public ::testing::Test {
+class BaseGlobalTest : public testsupport::BaseSuiteTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(carpeta.isValid());
-        ruta = testsupport::CreateSuiteDatabase(carpeta.path());
+        BaseSuiteTest::SetUp();
+        if (HasFatalFailure()) return;
         db::DB_Dll::SetNombreEjecutable(QStringLiteral("CRPCAJA"));
-        ReiniciaCapa(db::DB());
-        ReiniciaCapa(global::gDBEstadisticas());
-        db::DB().gLogErr = carpeta.filePath(QStringLiteral("db.log"));
         global::gTablaCfg.clear();
         global::gUsuarioLogeado.clear();
-        vista = testsupport::OpenSuiteConnection(ruta);
     }
     void TearDown() override {
-        ReiniciaCapa(db::DB());
-        ReiniciaCapa(global::gDBEstadisticas());
+        BaseSuiteTest::TearDown();
         db::DB_Dll::SetNombreEjecutable(QString());
     }
 
     // Opens the shared instance on the suite database with this login.
     void Conecta(const QString& login = QStringLiteral("sa")) { ASSERT_TRUE(testsupport::ConectaCapa(db::DB(), ruta, login)); }
 
-    void Ejecuta(const QString& sql) { vista->Execute(sql); }
-
-    // The first row of a query as texts (Null as "<NULL>"); nullopt when none.
-    std::optional<QStringList> Fila(const QString& sql) {
-        auto rs = vista->Execute(sql);
-        if (!rs || rs->State() == 0 || rs->Eof()) return std::nullopt;
-        return testsupport::ValoresFila(*rs);
-    }
     long Cuenta(const QString& tabla) {
         auto fila = Fila(QStringLiteral("SELECT COUNT(*) FROM ") + tabla);
         return fila ? fila->at(0).toLong() : -1;
     }
-
-    QTemporaryDir carpeta;
-    ScopedEnv temp{"TEMP", carpeta.path().toLocal8Bit()};
-    QString ruta;
-    std::shared_ptr<plat::Connection> vista;
-    plat::ScriptedDialogs dialogos;
 };
 
 }  // namespace globaltest

@@ -27,6 +27,7 @@ protected:
     }
     void TearDown() override {
         ProgramasAcceso() = TablaProgramas{};
+        plat::os::OverrideComputerName(QString());
         BaseGlobalTest::TearDown();
     }
     std::optional<QStringList> Auditoria() {
@@ -47,6 +48,9 @@ class VerificaAccesoCasos : public VerificaAccesoTest, public ::testing::WithPar
 
 TEST_P(VerificaAccesoCasos, EscribeLaFilaDeAuditoria) {
     const CasoAcceso& c = GetParam();
+    // A workstation name of its own, so the row is the same on any machine
+    // (a long host name is cut to the column, see below).
+    plat::os::OverrideComputerName("caja-07.sucursal");
     Conecta(QString::fromLatin1(c.login));
     gUsuarioLogeado = "otro";
     VerificaAcceso(QString::fromLatin1(c.programa));
@@ -54,7 +58,7 @@ TEST_P(VerificaAccesoCasos, EscribeLaFilaDeAuditoria) {
     EXPECT_EQ(gUsuarioLogeado, QString::fromLatin1(c.login));
     const auto fila = Auditoria();
     ASSERT_TRUE(fila.has_value());
-    EXPECT_EQ(fila->at(0), plat::UtilityLibrary::NombreEquipo().trimmed().toUpper());
+    EXPECT_EQ(fila->at(0), "CAJA-07.SUCURSAL");
     EXPECT_EQ(fila->at(1), QString::fromLatin1(c.login).toUpper());
     EXPECT_EQ(fila->at(2), QString::fromLatin1(c.formulario));
     EXPECT_EQ(fila->at(3), QString::fromLatin1(c.tarea));

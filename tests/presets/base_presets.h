@@ -1,25 +1,16 @@
 #pragma once
-// Fixture of the crp-presets tests: two throw-away embedded suite databases
-// (the source "a.db" and the target "b.db") with the same voucher types,
-// the program run in-process on its arguments, and a direct connection to
-// look at what was written.
+// Fixture of the crp-presets tests: the shared folder and layer fixture with
+// two throw-away embedded suite databases in it (the source "a.db" and the
+// target "b.db") with the same voucher types, the program run in-process on
+// its arguments, and a direct connection to look at what was written.
 
-#include "db/db_dll.h"
 #include "editor/almacen_presets.h"
-#include "global/global_values.h"
-#include "platform/ado/ado_connection.h"
-#include "platform/ado/ado_recordset.h"
 #include "presets/programa_presets.h"
-#include "support/filas.h"
-#include "support/layer_reset.h"
-#include "support/scoped_env.h"
-#include "support/suite_database.h"
+#include "support/base_suite.h"
 
-#include <QStringList>
+#include <QBuffer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
-#include <gtest/gtest.h>
 
 namespace presetstest {
 
@@ -29,40 +20,39 @@ struct Corrida {
     QString errores;
 };
 
-class BasePresetsTest : public ::testing::Test {
+class BasePresetsTest : public testsupport::BaseCapaTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(carpeta.isValid());
+        BaseCapaTest::SetUp();
+        if (HasFatalFailure()) return;
         rutaA = testsupport::CreateSuiteDatabase(carpeta.path(), QStringLiteral("a.db"));
         rutaB = testsupport::CreateSuiteDatabase(carpeta.path(), QStringLiteral("b.db"));
-        testsupport::ReiniciaCapa(db::DB());
-        db::DB().gLogErr = carpeta.filePath(QStringLiteral("db.log"));
         for (const QString& ruta : {rutaA, rutaB})
             Ejecuta(ruta, QStringLiteral("INSERT INTO TA_CPTE (CODIGO, LETRA, DESCRIPCION) VALUES ('A1', 'A', 'Factura A') "
                                          "INSERT INTO TA_CPTE (CODIGO, LETRA, DESCRIPCION) VALUES ('B2', 'B', 'Factura B') "
                                          "INSERT INTO TA_CPTE (CODIGO, LETRA, DESCRIPCION) VALUES ('7', 'X', 'Ticket')"));
     }
-    void TearDown() override { testsupport::ReiniciaCapa(db::DB()); }
-
     static QString Parametros(const QString& ruta, const QString& login = QStringLiteral("ana")) {
         return QStringLiteral("@Server=SQLITE;@DbName=%1;@Usuario=%2;").arg(ruta, login);
     }
 
-    // Runs crp-presets in this process; `entrada` feeds "import -".
-    Corrida Programa(const QStringList& args, const QString& entrada = QString()) {
+    // Runs crp-presets in this process; `entrada` feeds "import -" (as bytes, as standard input does).
+    Corrida Programa(const QStringList& args, const QByteArray& entrada = QByteArray()) {
         Corrida c;
-        QString textoEntrada = entrada;
-        QTextStream out(&c.salida), err(&c.errores), in(&textoEntrada);
+        QBuffer in;
+        in.setData(entrada);
+        in.open(QIODevice::ReadOnly);
+        QTextStream out(&c.salida), err(&c.errores);
         c.estado = presets::EjecutaPresets(args, out, err, in);
         out.flush();
         err.flush();
         return c;
     }
-    Corrida EnA(QStringList args, const QString& entrada = QString()) {
+    Corrida EnA(QStringList args, const QByteArray& entrada = QByteArray()) {
         args.prepend(Parametros(rutaA));
         return Programa(args, entrada);
     }
-    Corrida EnB(QStringList args, const QString& entrada = QString()) {
+    Corrida EnB(QStringList args, const QByteArray& entrada = QByteArray()) {
         args.prepend(Parametros(rutaB));
         return Programa(args, entrada);
     }
@@ -109,8 +99,6 @@ protected:
         return ruta;
     }
 
-    QTemporaryDir carpeta;
-    ScopedEnv temp{"TEMP", carpeta.path().toLocal8Bit()};
     QString rutaA, rutaB;
 };
 

@@ -57,6 +57,22 @@ TEST_F(BinariosTest, ExportPipedIntoImportThenCheck) {
     EXPECT_TRUE(huerfano.salida.contains(QStringLiteral("menu entry D753001 \"Cierre\": orphaned"))) << huerfano.salida.toStdString();
 }
 
+// The program's standard input is read as bytes: a Latin-1 byte is refused
+// as invalid UTF-8, never stored as a replacement character; UTF-8 arrives whole.
+TEST_F(BinariosTest, ImportFromStandardInputKeepsTheBytes) {
+    const QByteArray latin1 = R"({"presets": [{"codigo": "5", "nombre": "Caja )" "\xd1" R"(", "alMenu": false, "configuracion": "@|"}]})";
+    const Proceso malo = Corre(kPresets, {Parametros(rutaB), QStringLiteral("import"), QStringLiteral("-")}, latin1);
+    EXPECT_EQ(malo.estado, 1);
+    EXPECT_TRUE(malo.errores.contains(QStringLiteral("-: not valid JSON"))) << malo.errores.toStdString();
+    EXPECT_TRUE(Presets(rutaB).isEmpty());
+
+    QByteArray utf8 = latin1;
+    utf8.replace("\xd1", "\xc3\x91");
+    const Proceso bueno = Corre(kPresets, {Parametros(rutaB), QStringLiteral("import"), QStringLiteral("-")}, utf8);
+    ASSERT_EQ(bueno.estado, 0) << bueno.errores.toStdString();
+    EXPECT_EQ(Filas(rutaB, QStringLiteral("SELECT NOMBRE FROM TA_CONFIG_RPTS")), QStringList{QStringLiteral("Caja \u00d1")});
+}
+
 TEST_F(BinariosTest, MalformedFileWritesNothing) {
     const QString archivo = Archivo(QStringLiteral("roto.json"), QByteArray(R"({"presets": [{"codigo": "1",)"));
     const Proceso r = Corre(kPresets, {QStringLiteral("--connection"), testsupport::SuiteConnectionString(rutaB),

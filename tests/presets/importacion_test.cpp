@@ -75,6 +75,24 @@ TEST_F(ImportacionTest, ExportWritesDecodedFieldsBesideTheString) {
     EXPECT_TRUE(desconocido.errores.contains(QStringLiteral("no preset with code 99"))) << desconocido.errores.toStdString();
 }
 
+// A preset naming a voucher type the database no longer has is exported, but
+// import would refuse it: export says so and fails, as check does.
+TEST_F(ImportacionTest, ExportOfAPresetImportWouldRefuseWarnsAndFails) {
+    LlenaOrigen();
+    Ejecuta(rutaA, QStringLiteral("DELETE FROM TA_CPTE WHERE CODIGO = 'B2'"));
+    const presetstest::Corrida r = EnA({QStringLiteral("export")});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("preset 1: voucher type B2 no longer exists (V_TA_CPTE)")))
+        << r.errores.toStdString();
+    EXPECT_EQ(r.errores.count(QStringLiteral("no longer exists")), 1) << r.errores.toStdString();
+    // Every preset is still written.
+    EXPECT_EQ(QJsonDocument::fromJson(r.salida.toUtf8()).object().value(QStringLiteral("presets")).toArray().size(), 3);
+
+    const presetstest::Corrida sano = EnA({QStringLiteral("export"), QStringLiteral("2"), QStringLiteral("10")});
+    EXPECT_EQ(sano.estado, 0) << sano.errores.toStdString();
+    EXPECT_EQ(sano.errores, QString());
+}
+
 // Without the string, the editor's writer makes it from the decoded fields.
 TEST_F(ImportacionTest, FieldsWithoutStringAreEncodedByTheEditorsWriter) {
     QJsonObject permitir, opciones;
@@ -90,7 +108,7 @@ TEST_F(ImportacionTest, FieldsWithoutStringAreEncodedByTheEditorsWriter) {
                         {"opciones", opciones}, {"mediosPago", QJsonArray{"ch", "EF"}},
                         {"comprobantes", QJsonArray{"B2", "A1"}}};
     const presetstest::Corrida r =
-        EnB({QStringLiteral("import"), QStringLiteral("-")}, QString::fromUtf8(Documento(QJsonArray{p})));
+        EnB({QStringLiteral("import"), QStringLiteral("-")}, Documento(QJsonArray{p}));
     ASSERT_EQ(r.estado, 0) << r.errores.toStdString();
     EXPECT_EQ(Presets(rutaB), QStringList{QStringLiteral("   4|A mano|RP_CAJA|") + kCierre + QStringLiteral("|False")});
     EXPECT_TRUE(Menu(rutaB).isEmpty());
@@ -177,7 +195,20 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMalo{"NameTooLong",
                  R"({"presets": [%GOOD%, {"codigo": "3", "nombre": "123456789012345678901234567890123456789012345678901",
                     "alMenu": false, "configuracion": "@|"}]})",
-                 "entry 3 (preset 3): nombre: longer than 50 characters"}),
+                 "entry 3 (preset 3): nombre: longer than 50 characters"},
+        // The editor's name field shows one line: a name it cannot show is refused.
+        CasoMalo{"NameWithATab",
+                 R"({"presets": [%GOOD%, {"codigo": "3", "nombre": "Caja	Norte", "alMenu": false, "configuracion": "@|"}]})",
+                 "entry 3 (preset 3): nombre: holds a tab at position 5"},
+        CasoMalo{"NameWithALineBreak",
+                 R"({"presets": [%GOOD%, {"codigo": "3", "nombre": "Caja
+Norte", "alMenu": false,
+                    "configuracion": "@|"}]})",
+                 "entry 3 (preset 3): nombre: holds a line break at position 5"},
+        CasoMalo{"NameWithAnotherControlCharacter",
+                 R"({"presets": [%GOOD%, {"codigo": "3", "nombre": "CajaNorte", "alMenu": false,
+                    "configuracion": "@|"}]})",
+                 "nombre: holds the control character U+001B at position 5"}),
     [](const ::testing::TestParamInfo<CasoMalo>& caso) { return std::string(caso.param.nombre); });
 
 TEST_F(ImportacionTest, ExistingCodeNeedsReplace) {
@@ -185,14 +216,14 @@ TEST_F(ImportacionTest, ExistingCodeNeedsReplace) {
     const QByteArray doc = Documento(QJsonArray{Objeto("3", "Nuevo", kCierre), Objeto("1", "Cambiado", kCierre)});
     const QStringList antes = Presets(rutaB);
 
-    const presetstest::Corrida sin = EnB({QStringLiteral("import"), QStringLiteral("-")}, QString::fromUtf8(doc));
+    const presetstest::Corrida sin = EnB({QStringLiteral("import"), QStringLiteral("-")}, doc);
     EXPECT_EQ(sin.estado, 1);
     EXPECT_TRUE(sin.errores.contains(QStringLiteral("entry 2 (preset 1): codigo: a preset with this code exists already")))
         << sin.errores.toStdString();
     EXPECT_EQ(Presets(rutaB), antes);
 
     const presetstest::Corrida con =
-        EnB({QStringLiteral("import"), QStringLiteral("--replace"), QStringLiteral("-")}, QString::fromUtf8(doc));
+        EnB({QStringLiteral("import"), QStringLiteral("--replace"), QStringLiteral("-")}, doc);
     ASSERT_EQ(con.estado, 0) << con.errores.toStdString();
     EXPECT_EQ(con.salida, QStringLiteral("import: 2 presets written (1 new, 1 updated)\n"));
     EXPECT_EQ(Presets(rutaB), (QStringList{QStringLiteral("   1|Cambiado|RP_CAJA|") + kCierre + QStringLiteral("|False"),
@@ -209,7 +240,7 @@ TEST_F(ImportacionTest, ReplacingAPinnedPresetMovesItsMenuEntry) {
         Programa({QStringLiteral("--connection"), testsupport::SuiteConnectionString(rutaB, QStringLiteral("sa")),
                   QStringLiteral("--user"), QStringLiteral("beto"), QStringLiteral("import"), QStringLiteral("--replace"),
                   QStringLiteral("-")},
-                 QString::fromUtf8(doc));
+                 doc);
     ASSERT_EQ(r.estado, 0) << r.errores.toStdString();
     EXPECT_EQ(Filas(rutaB, QStringLiteral("SELECT CLAVE, NOMBRE, PROCESO FROM TA_MENU ORDER BY CLAVE")),
               (QStringList{QStringLiteral("D7530|Reporte de Caja|"),
@@ -224,7 +255,7 @@ TEST_F(ImportacionTest, PinnedPresetWithoutUserIsRefused) {
     const presetstest::Corrida r = Programa(
         {QStringLiteral("--connection"), QStringLiteral("Provider=SQLite;Data Source=") + rutaB, QStringLiteral("import"),
          QStringLiteral("-")},
-        QString::fromUtf8(doc));
+        doc);
     EXPECT_EQ(r.estado, 1);
     EXPECT_TRUE(r.errores.contains(QStringLiteral("alMenu: a pinned preset needs a user"))) << r.errores.toStdString();
     EXPECT_TRUE(Presets(rutaB).isEmpty());
@@ -236,7 +267,7 @@ TEST_F(ImportacionTest, RefusedStatementRollsBackTheWholeFile) {
     EjecutaSqlite(rutaB, QStringLiteral("CREATE TRIGGER NO_MENU BEFORE INSERT ON TA_MENU "
                                         "BEGIN SELECT RAISE(ABORT, 'menu cerrado por auditoria'); END"));
     const QByteArray doc = Documento(QJsonArray{Objeto("1", "Primero", kCierre), Objeto("2", "Anclado", kCierre, true)});
-    const presetstest::Corrida r = EnB({QStringLiteral("import"), QStringLiteral("-")}, QString::fromUtf8(doc));
+    const presetstest::Corrida r = EnB({QStringLiteral("import"), QStringLiteral("-")}, doc);
     EXPECT_EQ(r.estado, 1);
     EXPECT_TRUE(r.errores.contains(QStringLiteral("entry 2 (preset 2)"))) << r.errores.toStdString();
     EXPECT_TRUE(r.errores.contains(QStringLiteral("menu cerrado por auditoria"))) << r.errores.toStdString();

@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoUso{"ImportTwoFiles", {"@Server=SQLITE;", "import", "a", "b"}, "import takes one file"},
                       CasoUso{"ReplaceOutsideImport", {"@Server=SQLITE;", "list", "--replace"}, "--replace applies to import"},
                       CasoUso{"JsonOnCheck", {"@Server=SQLITE;", "check", "--json"}, "--json applies to list and show"},
+                      CasoUso{"IntegrityOutsideCheck", {"@Server=SQLITE;", "list", "--integrity"}, "--integrity applies to check"},
                       CasoUso{"UnknownOption", {"--verbose", "@Server=SQLITE;", "list"}, "unknown option --verbose"},
                       CasoUso{"ConnectionWithoutValue", {"list", "--connection"}, "--connection needs a value"}),
     [](const ::testing::TestParamInfo<CasoUso>& caso) { return std::string(caso.param.nombre); });
@@ -110,14 +111,15 @@ TEST_F(ProgramaTest, ShowDecodesFieldByField) {
     EXPECT_TRUE(ninguno.errores.contains(QStringLiteral("no preset with code 8")));
 }
 
+// What the reader set before it failed is no preset: only the failure is printed.
 TEST_F(ProgramaTest, ShowOfAStringThatDoesNotDecodeFails) {
     GrabaComoEditor(rutaA, QStringLiteral("1"), QStringLiteral("Roto"), QStringLiteral("@|1|0|@|EF"), 0);
     const presetstest::Corrida r = EnA({QStringLiteral("show"), QStringLiteral("1")});
     EXPECT_EQ(r.estado, 1);
     EXPECT_TRUE(r.errores.contains(QStringLiteral("preset 1: the configuration string does not decode: the last value "
-                                                  "has no closing \"|\"")))
+                                                  "has no closing \"|\" (stored string: @|1|0|@|EF)")))
         << r.errores.toStdString();
-    EXPECT_TRUE(r.salida.contains(QStringLiteral("configuration   @|1|0|@|EF\n")));
+    EXPECT_EQ(r.salida, QString());
 }
 
 // The database layer's operator dialogs end on the error stream with the answer that gives up.

@@ -19,6 +19,29 @@ TEST_F(RevisionTest, PresetsSavedByTheEditorPass) {
     EXPECT_EQ(r.errores, QStringLiteral("check: no problems\n"));
 }
 
+// The suite's tables use the program's own collation: SQLite's check run by
+// a bare sqlite3 connection fails on them, run through the program it passes,
+// and it finds a damaged index.
+TEST_F(RevisionTest, IntegrityChecksTheFileThroughTheProgramsOwnCollation) {
+    GrabaComoEditor(rutaA, QStringLiteral("1"), QStringLiteral("Cierre"), kBueno, 1);
+    EXPECT_TRUE(testsupport::EjecutaSqlite(rutaA, QStringLiteral("PRAGMA integrity_check"))
+                    .contains(QStringLiteral("no such collation sequence")));
+    const presetstest::Corrida sano = EnA({QStringLiteral("check"), QStringLiteral("--integrity")});
+    EXPECT_EQ(sano.estado, 0) << sano.salida.toStdString() << sano.errores.toStdString();
+    EXPECT_EQ(sano.errores, QStringLiteral("check: no problems\n"));
+
+    // An index whose declared order no longer matches what it holds.
+    EjecutaSqlite(rutaA, QStringLiteral("CREATE TABLE DANADA (A INTEGER); CREATE INDEX IX_DANADA ON DANADA (A); "
+                                        "INSERT INTO DANADA VALUES (1), (2), (3); PRAGMA writable_schema = ON; "
+                                        "UPDATE sqlite_master SET sql = 'CREATE INDEX IX_DANADA ON DANADA (A DESC)' "
+                                        "WHERE name = 'IX_DANADA'"));
+    const presetstest::Corrida danado = EnA({QStringLiteral("check"), QStringLiteral("--integrity")});
+    EXPECT_EQ(danado.estado, 1);
+    EXPECT_TRUE(danado.salida.startsWith(QStringLiteral("database file: "))) << danado.salida.toStdString();
+    EXPECT_TRUE(danado.salida.contains(QStringLiteral("IX_DANADA"))) << danado.salida.toStdString();
+    EXPECT_TRUE(danado.salida.endsWith(QStringLiteral("the presets were not checked: the database file is damaged\n")));
+}
+
 TEST_F(RevisionTest, FindsAPlantedOrphanMenuEntry) {
     GrabaComoEditor(rutaA, QStringLiteral("1"), QStringLiteral("Cierre"), kBueno, 1);
     Ejecuta(rutaA, QStringLiteral("INSERT INTO TA_MENU (MENU, TITULO, CLAVE, NOMBRE, IMAGEN, PROCESO, HABILITADO) VALUES "
