@@ -112,10 +112,13 @@ TEST_F(VariosEscritoresTest, NamesAreStoredTrimmed) {
 // database was busy (a statement error, not a lost connection) and leaves
 // nothing behind.
 TEST_F(VariosEscritoresTest, AWriterWaitsForAnotherAndThenSaysTheDatabaseWasBusy) {
+    // The time-out is in force from the connection's next statement on (the
+    // code proposal, as the window makes it before the user types).
+    db::DB().gCnn()->setCommandTimeout(1);
+    AlmacenPresets(db::DB()).ProximoCodigo();
     vista->BeginTrans();
     vista->Execute(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('otro', 'X', 'Y')"));
 
-    db::DB().gCnn()->setCommandTimeout(1);
     std::vector<plat::RuntimeError> fallas;
     const auto r = AlmacenPresets(db::DB()).Graba(QStringLiteral("5"), QStringLiteral("Diario"), kConfig, 1,
                                                   QStringLiteral("ana"), [&](const plat::RuntimeError& e) {
@@ -135,6 +138,7 @@ TEST_F(VariosEscritoresTest, AWriterWaitsForAnotherAndThenSaysTheDatabaseWasBusy
     vista->BeginTrans();
     vista->Execute(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('otro', 'X', 'Y')"));
     db::DB().gCnn()->setCommandTimeout(30);
+    AlmacenPresets(db::DB()).ProximoCodigo();
     std::thread otro([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         vista->CommitTrans();

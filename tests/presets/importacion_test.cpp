@@ -66,7 +66,7 @@ TEST_F(ImportacionTest, ExportWritesDecodedFieldsBesideTheString) {
     ASSERT_EQ(lista.size(), 1);
     const QJsonObject p = lista[0].toObject();
     EXPECT_EQ(p.value(QStringLiteral("codigo")).toString(), QStringLiteral("2"));
-    EXPECT_EQ(p.value(QStringLiteral("nombre")).toString(), QStringLiteral("Caja de O'Brien "));
+    EXPECT_EQ(p.value(QStringLiteral("nombre")).toString(), QStringLiteral("Caja de O'Brien"));  // saved trimmed
     EXPECT_TRUE(p.value(QStringLiteral("alMenu")).toBool());
     EXPECT_EQ(p.value(QStringLiteral("configuracion")).toString(), kFiltro);
     EXPECT_EQ(p.value(QStringLiteral("permitir")).toObject().value(QStringLiteral("P_FILTROCPTE")).toInt(-1), 0);
