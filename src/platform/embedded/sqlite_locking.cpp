@@ -7,9 +7,10 @@ namespace plat::embedded {
 
 const char* BeginStatement(bool soloLectura) { return soloLectura ? "BEGIN" : "BEGIN IMMEDIATE"; }
 
-bool UsaRegistroPrevio(sqlite3* db, bool soloLectura) {
-    if (!db) return false;
-    const char* pragma = soloLectura ? "PRAGMA journal_mode" : "PRAGMA journal_mode=WAL";
+namespace {
+
+// The journal mode a pragma statement leaves the connection in ("" when it fails).
+bool ModoWal(sqlite3* db, const char* pragma) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) != SQLITE_OK) return false;
     bool wal = false;
@@ -19,6 +20,16 @@ bool UsaRegistroPrevio(sqlite3* db, bool soloLectura) {
     }
     sqlite3_finalize(stmt);
     return wal;
+}
+
+}  // namespace
+
+bool UsaRegistroPrevio(sqlite3* db, bool soloLectura) {
+    if (!db) return false;
+    // Asking first: a file in the mode already (every open but the first)
+    // is not asked to change.
+    if (ModoWal(db, "PRAGMA journal_mode")) return true;
+    return !soloLectura && ModoWal(db, "PRAGMA journal_mode=WAL");
 }
 
 const char* DescripcionOcupada() {
