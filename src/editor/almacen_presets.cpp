@@ -198,7 +198,18 @@ ResultadoOperacion AlmacenPresets::Graba(const QString& codigoTexto, const QStri
                 },
                 [&] {
                     resultado.rechazo = EjecutaSentencia(base_, sentencia);
-                    if (resultado.rechazo) throw plat::EndProcedure{};
+                    if (!resultado.rechazo) return;
+                    // On a server another writer may insert the code between the
+                    // read and the INSERT: the row it stored is then put to the
+                    // caller like any other row found changed.
+                    if (leido && !almacenada && resultado.rechazo->ClaveDuplicada()) {
+                        if (std::optional<FilaPreset> otra = LeePreset(codigoTexto)) {
+                            resultado.rechazo.reset();
+                            resultado.conflicto = true;
+                            resultado.almacenada = otra;
+                        }
+                    }
+                    throw plat::EndProcedure{};
                 },
                 [&] {
                     resultado = PublicadorMenu(base_, true).Publica(alMenu == 1, nombre, codigoTexto, usuario, alFallar);

@@ -848,11 +848,8 @@ bool RP_CFG_CAJAS::BorraConfigReporte() {
     const ResultadoOperacion r = AlmacenPresets(db::DB()).Borra(
         codigo, nombre, global::gUsuarioLogeado,
         [this](const plat::RuntimeError& e) { return InformaError(e, QStringLiteral("BorraConfigReporte")); });
-    const bool borrado = !r.rechazo || !r.rechazo->sentencia.contains(QLatin1String("TA_CONFIG_RPTS"));
-    if (borrado) FijaCasilla(chkAlMenu_, 0);
-    if (r.rechazo)
-        MuestraRechazo(r, borrado ? QStringLiteral("La configuración se eliminó, pero no se pudo actualizar el menú.")
-                                  : QStringLiteral("No se pudo eliminar la configuración de reporte."));
+    // The delete and its menu entry go in one transaction: a refusal takes both back.
+    if (r.rechazo) MuestraRechazo(r, QStringLiteral("No se pudo eliminar la configuración de reporte."));
     if (!r.ok()) return false;
     Inicializa();
     return true;
