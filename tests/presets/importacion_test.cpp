@@ -303,4 +303,25 @@ TEST_F(ImportacionTest, AListDoesNotWaitForALargeWrite) {
     EXPECT_EQ(lista.salida, QStringLiteral("1\tCierre\t0\n"));
 }
 
+// A preset another writer saves after the import checked the file and before
+// its transaction: the import does not overwrite it and writes nothing.
+TEST_F(ImportacionTest, APresetSavedAfterTheCheckRollsTheFileBack) {
+    auto otro = testsupport::OpenSuiteConnection(rutaB);
+    otro->BeginTrans();
+    otro->Execute(QStringLiteral("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) "
+                                 "VALUES ('   2', 'Del otro', 'RP_CAJA', '@|', 0)"));
+    // The other writer commits as the import opens its transaction, after its check.
+    db::DB().gCnn()->setStatementSink([&](const QString& s) {
+        if (s.startsWith(QLatin1String("BEGIN"))) otro->CommitTrans();
+    });
+    const QByteArray doc = Documento(QJsonArray{Objeto("1", "Primero", kCierre), Objeto("2", "Mio", kCierre, true)});
+    const presetstest::Corrida r = EnB({QStringLiteral("import"), QStringLiteral("-")}, QString::fromUtf8(doc));
+    db::DB().gCnn()->setStatementSink(nullptr);
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("entry 2 (preset 2): codigo: someone else saved or changed this preset")))
+        << r.errores.toStdString();
+    EXPECT_EQ(Filas(rutaB, QStringLiteral("SELECT CODIGO, NOMBRE FROM TA_CONFIG_RPTS")), QStringList{QStringLiteral("   2|Del otro")});
+    EXPECT_TRUE(Menu(rutaB).isEmpty());
+}
+
 }  // namespace
