@@ -39,6 +39,11 @@ bool SoloDigitos(const QString& texto) {
 
 }  // namespace
 
+bool Rechazo::ClaveDuplicada() const {
+    // 2627 a primary or unique key, 2601 a unique index.
+    return numero == plat::err::IntegrityViolation && (nativo == 2627 || nativo == 2601);
+}
+
 std::optional<Rechazo> EjecutaSentencia(db::DB_Dll& base, const QString& sentencia) {
     base.gCnn()->errors().Clear();
     long afectados = 0;
@@ -46,10 +51,44 @@ std::optional<Rechazo> EjecutaSentencia(db::DB_Dll& base, const QString& sentenc
     const plat::Errors& errores = base.gCnn()->errors();
     if (errores.Count() == 0) return std::nullopt;
     const plat::ErrorItem& primero = errores.Item(0);
-    return Rechazo{sentencia, primero.Description.trimmed(), primero.Number};
+    return Rechazo{sentencia, primero.Description.trimmed(), primero.Number, primero.NativeError};
 }
 
-AlmacenPresets::AlmacenPresets(db::DB_Dll& base) : base_(base) {}
+ResultadoOperacion EnTransaccion(db::DB_Dll& base, bool delLlamador, const plat::StepHandler& alFallar,
+                                 const std::function<ResultadoOperacion()>& cuerpo) {
+    if (delLlamador) return cuerpo();
+    ResultadoOperacion resultado;
+    bool abierta = false;
+    if (!plat::RunSteps({[&] {
+                            base.gCnn()->BeginTrans();
+                            abierta = true;
+                        }},
+                        Manejador(alFallar)) ||
+        !abierta) {
+        resultado.abandonada = true;
+        return resultado;
+    }
+    resultado = cuerpo();
+    bool confirmada = false;
+    if (resultado.ok() && !plat::RunSteps({[&] {
+                                              base.gCnn()->CommitTrans();
+                                              confirmada = true;
+                                          }},
+                                          Manejador(alFallar)))
+        resultado.abandonada = true;
+    if (!confirmada) {
+        if (resultado.ok()) resultado.abandonada = true;  // the commit was skipped
+        try {
+            base.gCnn()->RollbackTrans();
+        } catch (const plat::RuntimeError&) {
+            // A failed commit may have ended the transaction already.
+        }
+    }
+    return resultado;
+}
+
+AlmacenPresets::AlmacenPresets(db::DB_Dll& base, bool transaccionDelLlamador)
+    : base_(base), transaccionDelLlamador_(transaccionDelLlamador) {}
 
 QString AlmacenPresets::Clave(const QString& codigoTexto) {
     return UtilityLibrary::NormalizaCodigo(codigoTexto, kAnchoCodigo);
@@ -71,7 +110,7 @@ std::optional<FilaPreset> AlmacenPresets::LeePreset(const QString& codigoTexto) 
 }
 
 bool AlmacenPresets::CargaConfigReporte(const QString& codigoTexto, DestinoPreset& destino,
-                                        const plat::StepHandler& alFallar) {
+                                        const plat::StepHandler& alFallar, std::optional<PresetLeido>* leido) {
     const plat::StepHandler manejador = Manejador(alFallar);
     std::optional<FilaPreset> fila;
     bool cargado = false;
@@ -79,6 +118,7 @@ bool AlmacenPresets::CargaConfigReporte(const QString& codigoTexto, DestinoPrese
         {
             [&] {
                 fila = LeePreset(codigoTexto);
+                if (leido) *leido = PresetLeido{fila};
                 if (!fila) throw plat::EndProcedure{};  // no such preset: the window keeps its states
             },
             [&] { destino.LimpiaListas(); },
@@ -129,49 +169,76 @@ QString AlmacenPresets::ProximoCodigo() {
     return QString::number(propuesta);
 }
 
-ResultadoOperacion AlmacenPresets::Graba(const QString& codigoTexto, const QString& nombre,
+ResultadoOperacion AlmacenPresets::Graba(const QString& codigoTexto, const QString& nombreDado,
                                          const QString& configuracion, int alMenu, const QString& usuario,
-                                         const plat::StepHandler& alFallar) {
-    ResultadoOperacion resultado;
-    QString clave;
-    bool existe = false;
-    QString sentencia;
-    const bool completo = plat::RunSteps(
-        {
-            [&] { clave = Clave(codigoTexto); },
-            [&] {
-                existe = base_.ExisteEnTabla(QStringLiteral("TA_CONFIG_RPTS"), clave, QStringLiteral("CODIGO"), nullptr,
-                                             plat::Variant(8), sql::CondicionPreset(clave), true);
+                                         const plat::StepHandler& alFallar, const PresetLeido* leido) {
+    // Names are stored trimmed: the window shows them trimmed, and the menu
+    // entry carries the same text.
+    const QString nombre = nombreDado.trimmed();
+    return EnTransaccion(base_, transaccionDelLlamador_, alFallar, [&] {
+        ResultadoOperacion resultado;
+        QString clave;
+        std::optional<FilaPreset> almacenada;
+        QString sentencia;
+        const bool completo = plat::RunSteps(
+            {
+                [&] { clave = Clave(codigoTexto); },
+                [&] { almacenada = LeePreset(codigoTexto); },
+                [&] {
+                    // Someone else created or changed the row since the caller read it.
+                    if (leido && almacenada && almacenada != leido->fila) {
+                        resultado.conflicto = true;
+                        resultado.almacenada = almacenada;
+                        throw plat::EndProcedure{};
+                    }
+                },
+                [&] {
+                    sentencia = almacenada ? sql::ActualizaPreset(clave, nombre, configuracion, alMenu)
+                                           : sql::InsertaPreset(clave, nombre, configuracion, alMenu);
+                },
+                [&] {
+                    resultado.rechazo = EjecutaSentencia(base_, sentencia);
+                    if (!resultado.rechazo) return;
+                    // On a server another writer may insert the code between the
+                    // read and the INSERT: the row it stored is then put to the
+                    // caller like any other row found changed.
+                    if (leido && !almacenada && resultado.rechazo->ClaveDuplicada()) {
+                        if (std::optional<FilaPreset> otra = LeePreset(codigoTexto)) {
+                            resultado.rechazo.reset();
+                            resultado.conflicto = true;
+                            resultado.almacenada = otra;
+                        }
+                    }
+                    throw plat::EndProcedure{};
+                },
+                [&] {
+                    resultado = PublicadorMenu(base_, true).Publica(alMenu == 1, nombre, codigoTexto, usuario, alFallar);
+                },
             },
-            [&] {
-                sentencia = existe ? sql::ActualizaPreset(clave, nombre, configuracion, alMenu)
-                                   : sql::InsertaPreset(clave, nombre, configuracion, alMenu);
-            },
-            [&] {
-                resultado.rechazo = EjecutaSentencia(base_, sentencia);
-                if (resultado.rechazo) throw plat::EndProcedure{};
-            },
-            [&] { resultado = PublicadorMenu(base_).Publica(alMenu == 1, nombre, codigoTexto, usuario, alFallar); },
-        },
-        Manejador(alFallar));
-    if (!completo) resultado.abandonada = true;
-    return resultado;
+            Manejador(alFallar));
+        if (!completo) resultado.abandonada = true;
+        return resultado;
+    });
 }
 
 ResultadoOperacion AlmacenPresets::Borra(const QString& codigoTexto, const QString& nombre, const QString& usuario,
                                          const plat::StepHandler& alFallar) {
-    ResultadoOperacion resultado;
-    const bool completo = plat::RunSteps(
-        {
-            [&] {
-                resultado.rechazo = EjecutaSentencia(base_, sql::BorraPreset(Clave(codigoTexto)));
-                if (resultado.rechazo) throw plat::EndProcedure{};
+    return EnTransaccion(base_, transaccionDelLlamador_, alFallar, [&] {
+        ResultadoOperacion resultado;
+        const bool completo = plat::RunSteps(
+            {
+                [&] {
+                    resultado.rechazo = EjecutaSentencia(base_, sql::BorraPreset(Clave(codigoTexto)));
+                    if (resultado.rechazo) throw plat::EndProcedure{};
+                },
+                [&] {
+                    resultado = PublicadorMenu(base_, true).Publica(false, nombre, codigoTexto, usuario, alFallar);
+                },
             },
-            [&] { resultado = PublicadorMenu(base_).Publica(false, nombre, codigoTexto, usuario, alFallar); },
-        },
-        Manejador(alFallar));
-    if (!completo) resultado.abandonada = true;
-    return resultado;
+            Manejador(alFallar));
+        if (!completo) resultado.abandonada = true;
+        return resultado;
+    });
 }
 
 }  // namespace editor

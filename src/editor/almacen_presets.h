@@ -8,6 +8,7 @@
 #include "platform/core/step_runner.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace db { class DB_Dll; }
@@ -20,6 +21,7 @@ struct FilaPreset {
     QString nombre;
     QString configuracion;
     int alMenu = 0;
+    bool operator==(const FilaPreset&) const = default;
 };
 
 // A statement the database refused, with the database's own message.
@@ -27,21 +29,46 @@ struct Rechazo {
     QString sentencia;
     QString mensaje;
     long numero = 0;
+    long nativo = 0;  // the database's own error number
+    // A row with this key exists already (another writer may have just added it).
+    bool ClaveDuplicada() const;
+};
+
+// What an editor loaded for a code before changing it: the row as it was
+// then, or none when the code was free.
+struct PresetLeido {
+    std::optional<FilaPreset> fila;
 };
 
 struct ResultadoOperacion {
     std::optional<Rechazo> rechazo;
     bool abandonada = false;  // the operator left the procedure at a failure
-    bool ok() const { return !rechazo && !abandonada; }
+    // The save found the row other than the caller had read it (someone else
+    // created or changed it since): nothing was written. `almacenada` is the
+    // row as found.
+    bool conflicto = false;
+    std::optional<FilaPreset> almacenada;
+    bool ok() const { return !rechazo && !abandonada && !conflicto; }
 };
 
 // Runs a statement on the layer's connection and judges it by the
 // connection's error list, emptied first. nullopt when it ran.
 std::optional<Rechazo> EjecutaSentencia(db::DB_Dll& base, const QString& sentencia);
 
+// Runs `cuerpo` inside one transaction of the layer's connection, unless
+// `delLlamador` says the caller holds one already: committed when the body
+// went through, rolled back otherwise, so nothing is left half-written.
+// Starting or committing fails on a database another writer keeps busy past
+// the command time-out; that failure goes to `alFallar` like any other.
+ResultadoOperacion EnTransaccion(db::DB_Dll& base, bool delLlamador, const plat::StepHandler& alFallar,
+                                 const std::function<ResultadoOperacion()>& cuerpo);
+
 class AlmacenPresets {
 public:
-    explicit AlmacenPresets(db::DB_Dll& base);
+    // `transaccionDelLlamador`: the caller has a transaction open on the
+    // layer's connection, so saves and deletes run inside it instead of
+    // their own.
+    explicit AlmacenPresets(db::DB_Dll& base, bool transaccionDelLlamador = false);
 
     // The key form of a code as typed.
     static QString Clave(const QString& codigoTexto);
@@ -53,28 +80,37 @@ public:
     // lists cleared, code and name, the configuration string, the first list
     // entries current, the menu flag. Without such a preset nothing changes.
     // Failures go to `alFallar` (4 retry, 5 next step, other: leave).
-    // Returns true when a preset was found and loaded to the end.
+    // Returns true when a preset was found and loaded to the end. `leido`,
+    // when given, receives the row as read (no row when the code is free;
+    // left alone when the read failed): the save compares it with the row it
+    // finds.
     bool CargaConfigReporte(const QString& codigoTexto, DestinoPreset& destino,
-                            const plat::StepHandler& alFallar = nullptr);
+                            const plat::StepHandler& alFallar = nullptr,
+                            std::optional<PresetLeido>* leido = nullptr);
 
     // The proposed code: one more than the greatest code made only of digits
     // ("1" when there is none). Codes with letters never make the proposal
     // collide; a proposal wider than the code field takes the lowest free number.
     QString ProximoCodigo();
 
-    // GrabaConfigReporte after its encoding step: the existence test, UPDATE
-    // or INSERT, then the menu publication for `usuario`. Stops at the first
-    // statement the database refuses.
+    // GrabaConfigReporte after its encoding step, in one transaction: the
+    // row is read; with `leido` given, a row other than that one (created or
+    // changed since; a row deleted since is saved again) ends the save with
+    // `conflicto` and writes nothing. Then UPDATE or INSERT, and the menu
+    // publication for `usuario`. The name is stored trimmed. The first
+    // statement the database refuses rolls the save back.
     ResultadoOperacion Graba(const QString& codigoTexto, const QString& nombre, const QString& configuracion,
-                             int alMenu, const QString& usuario, const plat::StepHandler& alFallar = nullptr);
+                             int alMenu, const QString& usuario, const plat::StepHandler& alFallar = nullptr,
+                             const PresetLeido* leido = nullptr);
 
-    // BorraConfigReporte after its question: DELETE, then the menu entry
-    // named `nombre` is removed.
+    // BorraConfigReporte after its question, in one transaction: DELETE,
+    // then the menu entry of this preset is removed.
     ResultadoOperacion Borra(const QString& codigoTexto, const QString& nombre, const QString& usuario,
                              const plat::StepHandler& alFallar = nullptr);
 
 private:
     db::DB_Dll& base_;
+    bool transaccionDelLlamador_ = false;
 };
 
 }  // namespace editor

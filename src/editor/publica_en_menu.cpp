@@ -17,13 +17,20 @@ plat::StepHandler Manejador(const plat::StepHandler& alFallar) {
 
 bool Abierto(const std::shared_ptr<plat::Recordset>& rs) { return rs && rs->State() == plat::adStateOpen; }
 
+QString Texto(plat::Recordset& rs, const char* campo) {
+    return plat::UtilityLibrary::ValorCampo(rs.Fields(QLatin1String(campo))).text();
+}
+
 }  // namespace
 
-PublicadorMenu::PublicadorMenu(db::DB_Dll& base) : base_(base) {}
+PublicadorMenu::PublicadorMenu(db::DB_Dll& base, bool transaccionDelLlamador)
+    : base_(base), transaccionDelLlamador_(transaccionDelLlamador) {}
 
 ResultadoOperacion PublicadorMenu::Publica(bool anclar, const QString& nombre, const QString& codigoTexto,
                                            const QString& usuario, const plat::StepHandler& alFallar) {
-    return anclar ? Ancla(nombre, codigoTexto, usuario, alFallar) : Desancla(nombre, alFallar);
+    return EnTransaccion(base_, transaccionDelLlamador_, alFallar, [&] {
+        return anclar ? Ancla(nombre.trimmed(), codigoTexto, usuario, alFallar) : Desancla(codigoTexto, alFallar);
+    });
 }
 
 // Walks the group's entries: whether there is one, and the greatest number.
@@ -36,13 +43,27 @@ bool PublicadorMenu::LeeEntradas(qint64& mayor) {
     while (!rs->Eof()) {
         hayEntradas = true;
         // The number is the key from its sixth character on.
-        const QString clave = plat::UtilityLibrary::ValorCampo(rs->Fields(QStringLiteral("CLAVE"))).text();
+        const QString clave = Texto(*rs, "CLAVE");
         const qint64 n = static_cast<qint64>(plat::Val(clave.mid(5)));
         if (n > mayor) mayor = n;
         rs->MoveNext();
     }
     base_.CierraRecordset(rs);
     return hayEntradas;
+}
+
+QVector<PublicadorMenu::Entrada> PublicadorMenu::EntradasDePreset(const QString& codigoTexto) {
+    QVector<Entrada> entradas;
+    std::shared_ptr<plat::Recordset> rs;
+    base_.AbrirRecordset(sql::EntradasDePreset(codigoTexto), rs, nullptr, plat::adOpenForwardOnly,
+                         plat::adLockReadOnly, -1, true);
+    if (!Abierto(rs)) plat::raise(plat::err::AdoObjectClosed);  // the read failed: decide nothing on it
+    while (!rs->Eof()) {
+        entradas.push_back({Texto(*rs, "CLAVE"), Texto(*rs, "NOMBRE")});
+        rs->MoveNext();
+    }
+    base_.CierraRecordset(rs);
+    return entradas;
 }
 
 qint64 PublicadorMenu::ProximoNumeroEntrada() {
@@ -54,6 +75,7 @@ ResultadoOperacion PublicadorMenu::Ancla(const QString& nombre, const QString& c
                                          const plat::StepHandler& alFallar) {
     ResultadoOperacion resultado;
     std::shared_ptr<plat::Recordset> rs;
+    QVector<Entrada> propias;
     bool hayEntradas = false;
     qint64 numero = 1;
 
@@ -61,36 +83,66 @@ ResultadoOperacion PublicadorMenu::Ancla(const QString& nombre, const QString& c
         resultado.rechazo = EjecutaSentencia(base_, sentencia);
         if (resultado.rechazo) throw plat::EndProcedure{};
     };
+    // A row another writer added a moment ago is as good as ours.
+    auto ejecutaSalvoDuplicada = [&](const QString& sentencia) {
+        const std::optional<Rechazo> r = EjecutaSentencia(base_, sentencia);
+        if (r && !r->ClaveDuplicada()) {
+            resultado.rechazo = r;
+            throw plat::EndProcedure{};
+        }
+    };
     auto otorga = [&](const QString& tarea) {
         if (!base_.ExisteEnTabla(QStringLiteral("TA_TAREAS"), usuario, QStringLiteral("USUARIO"), nullptr,
                                  plat::Variant(8), sql::CondicionTarea(usuario, tarea), true))
-            ejecuta(sql::InsertaTarea(usuario, tarea));
+            ejecutaSalvoDuplicada(sql::InsertaTarea(usuario, tarea));
     };
 
     const bool completo = plat::RunSteps(
         {
+            [&] { propias = EntradasDePreset(codigoTexto); },
+            [&] {
+                if (propias.isEmpty()) return;
+                // The preset has its entry: it takes the current name; any
+                // further entry of the same preset goes with its rights.
+                for (qsizetype i = 1; i < propias.size(); ++i) {
+                    ejecuta(sql::BorraEntradaMenuPorClave(propias[i].clave));
+                    ejecuta(sql::BorraTareas(propias[i].clave));
+                }
+                if (propias[0].nombre != nombre) ejecuta(sql::RenombraEntradaMenu(propias[0].clave, nombre));
+                throw plat::EndProcedure{};
+            },
+            [&] {
+                base_.AbrirRecordset(sql::EntradaMenuPorNombre(nombre), rs, nullptr, plat::adOpenForwardOnly,
+                                     plat::adLockReadOnly, -1, true);
+            },
+            [&] {
+                // Another entry carries this name already: nothing is added.
+                if (!Abierto(rs) || !rs->Eof()) throw plat::EndProcedure{};
+                base_.CierraRecordset(rs);
+            },
             [&] {
                 qint64 mayor = 0;
                 hayEntradas = LeeEntradas(mayor);
                 numero = hayEntradas ? mayor + 1 : 1;
             },
             [&] {
-                if (!hayEntradas) ejecuta(sql::InsertaGrupoMenu());
+                if (!hayEntradas) ejecutaSalvoDuplicada(sql::InsertaGrupoMenu());
             },
             [&] {
                 if (!hayEntradas) otorga(kGrupo);
             },
             [&] {
-                rs.reset();
-                base_.AbrirRecordset(sql::EntradaMenuPorNombre(nombre), rs, nullptr, plat::adOpenForwardOnly,
-                                     plat::adLockReadOnly, -1, true);
+                // A number another writer took meanwhile: the next one.
+                for (int intento = 1;; ++intento, ++numero) {
+                    const std::optional<Rechazo> r =
+                        EjecutaSentencia(base_, sql::InsertaEntradaMenu(sql::ClaveEntrada(numero), nombre, codigoTexto));
+                    if (!r) break;
+                    if (!r->ClaveDuplicada() || intento >= kIntentosNumero) {
+                        resultado.rechazo = r;
+                        throw plat::EndProcedure{};
+                    }
+                }
             },
-            [&] {
-                // An entry with this name already exists: nothing is added.
-                if (!Abierto(rs) || !rs->Eof()) throw plat::EndProcedure{};
-                base_.CierraRecordset(rs);
-            },
-            [&] { ejecuta(sql::InsertaEntradaMenu(sql::ClaveEntrada(numero), nombre, codigoTexto)); },
             [&] { otorga(sql::ClaveEntrada(numero)); },
         },
         Manejador(alFallar));
@@ -99,10 +151,10 @@ ResultadoOperacion PublicadorMenu::Ancla(const QString& nombre, const QString& c
     return resultado;
 }
 
-ResultadoOperacion PublicadorMenu::Desancla(const QString& nombre, const plat::StepHandler& alFallar) {
+ResultadoOperacion PublicadorMenu::Desancla(const QString& codigoTexto, const plat::StepHandler& alFallar) {
     ResultadoOperacion resultado;
     std::shared_ptr<plat::Recordset> rs;
-    QString claveEntrada;
+    QVector<Entrada> propias;
 
     auto ejecuta = [&](const QString& sentencia) {
         resultado.rechazo = EjecutaSentencia(base_, sentencia);
@@ -111,14 +163,13 @@ ResultadoOperacion PublicadorMenu::Desancla(const QString& nombre, const plat::S
 
     const bool completo = plat::RunSteps(
         {
+            [&] { propias = EntradasDePreset(codigoTexto); },
             [&] {
-                claveEntrada = base_.DatosTabla(QStringLiteral("TA_MENU"), kGrupo, QStringLiteral("Clave"),
-                                                QStringLiteral("TITULO"), plat::Variant(8),
-                                                sql::CondicionEntradaPorNombre(nombre), true, false)
-                                   .text();
+                for (const Entrada& e : propias) {
+                    ejecuta(sql::BorraEntradaMenuPorClave(e.clave));
+                    ejecuta(sql::BorraTareas(e.clave));
+                }
             },
-            [&] { ejecuta(sql::BorraEntradaMenu(nombre)); },
-            [&] { ejecuta(sql::BorraTareas(claveEntrada)); },
             [&] {
                 base_.AbrirRecordset(sql::EntradasRestantes(), rs, nullptr, plat::adOpenForwardOnly,
                                      plat::adLockReadOnly, -1, true);

@@ -746,9 +746,14 @@ int RP_CFG_CAJAS::InformaError(const plat::RuntimeError& error, const QString& r
 void RP_CFG_CAJAS::CargaConfigReporte() {
     QLineEdit* codigo = Campo(QStringLiteral("Codigo"));
     if (!codigo) return;
-    AlmacenPresets(db::DB()).CargaConfigReporte(codigo->text(), *this, [this](const plat::RuntimeError& e) {
-        return InformaError(e, QStringLiteral("CargaConfigReporte"));
-    });
+    std::optional<PresetLeido> leido;
+    AlmacenPresets(db::DB()).CargaConfigReporte(
+        codigo->text(), *this,
+        [this](const plat::RuntimeError& e) { return InformaError(e, QStringLiteral("CargaConfigReporte")); }, &leido);
+    if (leido) {
+        claveLeida_ = AlmacenPresets::Clave(codigo->text());
+        leido_ = leido;
+    }
 }
 
 void RP_CFG_CAJAS::MuestraRechazo(const ResultadoOperacion& resultado, const QString& operacion) {
@@ -789,14 +794,49 @@ bool RP_CFG_CAJAS::GrabaConfigReporte() {
         },
         manejador);
     if (!codificado) return false;
-    const ResultadoOperacion r =
-        AlmacenPresets(db::DB()).Graba(codigo, nombre, configuracion, alMenu, global::gUsuarioLogeado, manejador);
-    if (r.rechazo) {
-        const bool delPreset = r.rechazo->sentencia.contains(QLatin1String("TA_CONFIG_RPTS"));
-        MuestraRechazo(r, delPreset ? QStringLiteral("No se pudo grabar la configuración de reporte.")
-                                    : QStringLiteral("La configuración se grabó, pero no se pudo actualizar el menú."));
+    AlmacenPresets almacen(db::DB());
+    ResultadoOperacion r;
+    for (;;) {
+        // The row this window read for the code, or none when it never read it.
+        const QString clave = AlmacenPresets::Clave(codigo);
+        const PresetLeido esperado =
+            leido_ && claveLeida_.compare(clave, Qt::CaseInsensitive) == 0 ? *leido_ : PresetLeido{};
+        r = almacen.Graba(codigo, nombre, configuracion, alMenu, global::gUsuarioLogeado, manejador, &esperado);
+        if (!r.conflicto) break;
+        const QString libre = almacen.ProximoCodigo();
+        switch (PreguntaConflicto(codigo, esperado, r.almacenada, libre)) {
+        case plat::mb::Yes:  // overwrite what is stored now (asked again if it changes once more)
+            claveLeida_ = clave;
+            leido_ = PresetLeido{r.almacenada};
+            break;
+        case plat::mb::No:  // the next free code instead
+            codigo = libre;
+            Campo(QStringLiteral("Codigo"))->setText(libre);
+            claveLeida_ = AlmacenPresets::Clave(libre);
+            leido_ = PresetLeido{};
+            break;
+        default:  // nothing is saved; the window keeps its edits
+            return false;
+        }
     }
+    // A refused statement rolls the whole save back.
+    MuestraRechazo(r, QStringLiteral("No se pudo grabar la configuración de reporte."));
     return r.ok();
+}
+
+int RP_CFG_CAJAS::PreguntaConflicto(const QString& codigo, const PresetLeido& leido,
+                                    const std::optional<FilaPreset>& almacenada, const QString& libre) {
+    const QString nombre = almacenada ? almacenada->nombre.trimmed() : QString();
+    const QString hecho = leido.fila ? QStringLiteral("modificó") : QStringLiteral("grabó");
+    const QString texto =
+        QStringLiteral("Otro usuario %1 la configuración de reporte %2 (\"%3\") después de que usted la abrió.\n\n"
+                       "¿Desea reemplazarla con la suya?\n\n"
+                       "Sí: la reemplaza.\n"
+                       "No: graba la suya con el código libre %4.\n"
+                       "Cancelar: no graba; la ventana conserva sus datos.")
+            .arg(hecho, codigo.trimmed(), nombre, libre);
+    return plat::Dialogs().MsgBox(texto, plat::mb::YesNoCancel | plat::mb::Exclamation | plat::mb::DefaultButton2,
+                                  QStringLiteral("ATENCIÓN"));
 }
 
 bool RP_CFG_CAJAS::BorraConfigReporte() {
@@ -808,11 +848,8 @@ bool RP_CFG_CAJAS::BorraConfigReporte() {
     const ResultadoOperacion r = AlmacenPresets(db::DB()).Borra(
         codigo, nombre, global::gUsuarioLogeado,
         [this](const plat::RuntimeError& e) { return InformaError(e, QStringLiteral("BorraConfigReporte")); });
-    const bool borrado = !r.rechazo || !r.rechazo->sentencia.contains(QLatin1String("TA_CONFIG_RPTS"));
-    if (borrado) FijaCasilla(chkAlMenu_, 0);
-    if (r.rechazo)
-        MuestraRechazo(r, borrado ? QStringLiteral("La configuración se eliminó, pero no se pudo actualizar el menú.")
-                                  : QStringLiteral("No se pudo eliminar la configuración de reporte."));
+    // The delete and its menu entry go in one transaction: a refusal takes both back.
+    if (r.rechazo) MuestraRechazo(r, QStringLiteral("No se pudo eliminar la configuración de reporte."));
     if (!r.ok()) return false;
     Inicializa();
     return true;

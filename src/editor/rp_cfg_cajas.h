@@ -6,6 +6,7 @@
 // of preset_config.h, almacen_presets.h and publica_en_menu.h; the window
 // holds the controls, their reactions and the dialogs.
 
+#include "editor/almacen_presets.h"
 #include "editor/preset_config.h"
 #include "editor/skin_framework.h"
 
@@ -25,7 +26,6 @@ namespace plat { class RuntimeError; }
 namespace editor {
 
 class Quenil;
-struct ResultadoOperacion;
 
 class RP_CFG_CAJAS : public QMainWindow, private DestinoPreset {
     Q_OBJECT
@@ -100,6 +100,11 @@ private:
     QLineEdit* Campo(const QString& nombre) const;
     int InformaError(const plat::RuntimeError& error, const QString& rutina);
     void MuestraRechazo(const ResultadoOperacion& resultado, const QString& operacion);
+    // Someone else created or changed the row of `codigo` since the window
+    // read it: overwrite (Yes), save under the free code `libre` (No) or
+    // leave (Cancel). Returns the answer.
+    int PreguntaConflicto(const QString& codigo, const PresetLeido& leido, const std::optional<FilaPreset>& almacenada,
+                          const QString& libre);
     static void FijaCasilla(QCheckBox* casilla, int estado);
     static void SeleccionaEntradaCero(QComboBox* combo);
 
@@ -137,6 +142,11 @@ private:
     QLineEdit* campoConFoco_ = nullptr;
     bool hayError_ = false;
     bool validandoCampos_ = false;
+    // The preset row as the window read it when its code was confirmed (the
+    // key, and the row or none): the save asks before overwriting a row
+    // someone else created or changed since.
+    QString claveLeida_;
+    std::optional<PresetLeido> leido_;
     bool descargada_ = false;
     VistaPreviaTeclas* vistaPrevia_ = nullptr;
 };

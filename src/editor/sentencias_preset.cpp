@@ -59,7 +59,7 @@ QString InsertaEntradaMenu(const QString& clave, const QString& nombre, const QS
     return kInsertaMenu + QStringLiteral(" VALUES(") + QStringLiteral("'OMBU',") + QStringLiteral("'D7530',") +
            QStringLiteral("'") + Comillas(clave) + QStringLiteral("',") + QStringLiteral("'") + Comillas(nombre) +
            QStringLiteral("',") + QStringLiteral("'MovCajaYBanco',") +
-           QStringLiteral("'shell:ZA_RURAV @PARAMETROADICIONAL= CFG_") + Comillas(codigoTexto) + QStringLiteral("',") +
+           QStringLiteral("'") + Comillas(ProcesoEntrada(codigoTexto)) + QStringLiteral("',") +
            QStringLiteral("1)");
 }
 
@@ -73,12 +73,26 @@ QString InsertaTarea(const QString& usuario, const QString& tarea) {
            QStringLiteral("','ZI000RE','") + Comillas(tarea) + QStringLiteral("')");
 }
 
-QString CondicionEntradaPorNombre(const QString& nombre) {
-    return QStringLiteral("TITULO = 'D7530' AND NOMBRE = '") + Comillas(nombre) + QStringLiteral("'");
+QString ProcesoEntrada(const QString& codigoTexto) {
+    return QStringLiteral("shell:ZA_RURAV @PARAMETROADICIONAL= CFG_") + codigoTexto;
 }
 
-QString BorraEntradaMenu(const QString& nombre) {
-    return QStringLiteral("DELETE TA_MENU WHERE TITULO = 'D7530' AND NOMBRE = '") + Comillas(nombre) +
+QString EntradasDePreset(const QString& codigoTexto) {
+    QString condicion = QStringLiteral("PROCESO = '") + Comillas(ProcesoEntrada(codigoTexto)) + QStringLiteral("'");
+    const QString recortado = codigoTexto.trimmed();
+    if (recortado != codigoTexto)
+        condicion += QStringLiteral(" OR PROCESO = '") + Comillas(ProcesoEntrada(recortado)) + QStringLiteral("'");
+    return QStringLiteral("SELECT CLAVE, NOMBRE FROM TA_MENU WHERE TITULO = 'D7530' AND (") + condicion +
+           QStringLiteral(") ORDER BY CLAVE");
+}
+
+QString RenombraEntradaMenu(const QString& clave, const QString& nombre) {
+    return QStringLiteral("UPDATE TA_MENU SET NOMBRE = '") + Comillas(nombre) +
+           QStringLiteral("' WHERE TITULO = 'D7530' AND CLAVE = '") + Comillas(clave) + QStringLiteral("'");
+}
+
+QString BorraEntradaMenuPorClave(const QString& clave) {
+    return QStringLiteral("DELETE TA_MENU WHERE TITULO = 'D7530' AND CLAVE = '") + Comillas(clave) +
            QStringLiteral("'");
 }
 

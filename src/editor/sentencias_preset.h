@@ -26,8 +26,15 @@ QString InsertaEntradaMenu(const QString& clave, const QString& nombre, const QS
 QString ClaveEntrada(qint64 numero);
 QString CondicionTarea(const QString& usuario, const QString& tarea);
 QString InsertaTarea(const QString& usuario, const QString& tarea);
-QString CondicionEntradaPorNombre(const QString& nombre);
-QString BorraEntradaMenu(const QString& nombre);
+// The command of a preset's entry: the cash-report program with "CFG_" and
+// the code as typed.
+QString ProcesoEntrada(const QString& codigoTexto);
+// The entries whose command names this preset (the code as typed, and
+// trimmed when it differs), by key. A preset's entry is found this way only:
+// names are not unique and may change.
+QString EntradasDePreset(const QString& codigoTexto);
+QString RenombraEntradaMenu(const QString& clave, const QString& nombre);
+QString BorraEntradaMenuPorClave(const QString& clave);
 QString BorraTareas(const QString& tarea);
 QString EntradasRestantes();
 QString BorraGrupoMenu();

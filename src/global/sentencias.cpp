@@ -4,10 +4,9 @@
 
 namespace global {
 
-void AgregaCampo(const QString& nombre, QString& valor, const QString& tipo, bool nuevaLista) {
+void AgregaCampo(const QString& nombre, const QString& valor, const QString& tipo, bool nuevaLista) {
     if (nuevaLista) gCampos = QVector<CampoSQL>(1);
     else gCampos.append(CampoSQL{});
-    valor.remove(u'\'');
     CampoSQL& campo = gCampos.last();
     campo.nombre = nombre;
     if (valor.toUpper() == QLatin1String("NULL")) campo.literal = QStringLiteral("Null");

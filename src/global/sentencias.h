@@ -12,10 +12,11 @@
 namespace global {
 
 // Adds a field to gCampos (a new list of one pair when `nuevaLista`).
-// Every apostrophe is removed from `valor` itself; "NULL" in any letter case
-// gives the unquoted keyword Null, any other value the database layer's
-// SQLValue(valor, tipo).
-void AgregaCampo(const QString& nombre, QString& valor, const QString& tipo, bool nuevaLista);
+// "NULL" in any letter case gives the unquoted keyword Null, any other value
+// the database layer's SQLValue(valor, tipo), which doubles its apostrophes:
+// the value is stored as given (a user o'neil stays o'neil), and the
+// caller's variable is left alone.
+void AgregaCampo(const QString& nombre, const QString& valor, const QString& tipo, bool nuevaLista);
 
 // Builds "UPDATE table SET a = x,b = y <condition>" (a condition without
 // WHERE gets " WHERE " in front, in the caller's variable) or

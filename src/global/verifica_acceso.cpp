@@ -95,7 +95,6 @@ void VerificaAcceso(const QString& programaDado) {
             // In the form every server login reads the same way, whatever its date order.
             campo("Ingreso", FormateaFecha(plat::os::Now(), FormatoFechaSQL()), false);
         },
-        // The global value itself is given: its apostrophes are removed.
         [&] { AgregaCampo(QStringLiteral("NombreUsuario"), gUsuarioLogeado, QStringLiteral("'"), false); },
         [&] { ArmaSentencia(gCampos, gSentencias, QStringLiteral("Control_Acceso"), false, condicion, false); },
         [&] {

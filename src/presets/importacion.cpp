@@ -2,7 +2,6 @@
 
 #include "db/db_dll.h"
 #include "editor/almacen_presets.h"
-#include "editor/publica_en_menu.h"
 #include "platform/core/runtime_error.h"
 
 #include <QHash>
@@ -12,15 +11,9 @@ namespace presets {
 
 namespace {
 
-// Menu entries are found by name, and the database compares names without
-// regard to letter case and trailing blanks.
-QString NombreMenu(const QString& nombre) {
-    QString n = nombre;
-    while (n.endsWith(QLatin1Char(' '))) n.chop(1);
-    return n.toUpper();
-}
-
 QString Describe(const editor::ResultadoOperacion& r) {
+    if (r.conflicto)
+        return QStringLiteral("codigo: someone else saved or changed this preset after the import checked it");
     if (r.rechazo)
         return QStringLiteral("the database refused %1: %2").arg(r.rechazo->sentencia, r.rechazo->mensaje);
     return QStringLiteral("the save was abandoned after a failure");
@@ -46,7 +39,6 @@ ResultadoImportacion ImportaPresets(db::DB_Dll& base, const QVector<PresetImport
     }
 
     // Checks that need the database, before anything is written.
-    QHash<QString, editor::FilaPreset> finales = actuales;  // the presets after the import
     for (const PresetImportado& p : presets) {
         const QString clave = editor::AlmacenPresets::Clave(p.codigo).toUpper();
         if (actuales.contains(clave) && !reemplaza)
@@ -59,14 +51,8 @@ ResultadoImportacion ImportaPresets(db::DB_Dll& base, const QVector<PresetImport
                                         "rights (--user)")
                              .arg(p.entrada)
                              .arg(p.codigo);
-        finales.insert(clave, editor::FilaPreset{p.codigo, p.nombre, p.configuracion, p.alMenu});
     }
     if (!r.errores.isEmpty()) return r;
-
-    // Names that keep a menu entry after the import.
-    QHash<QString, int> nombresAnclados;
-    for (const editor::FilaPreset& f : finales)
-        if (f.alMenu == 1) nombresAnclados[NombreMenu(f.nombre)]++;
 
     auto cn = base.gCnn();
     try {
@@ -80,16 +66,19 @@ ResultadoImportacion ImportaPresets(db::DB_Dll& base, const QVector<PresetImport
         if (fallaEn.isEmpty()) fallaEn = QStringLiteral("error %1: %2").arg(e.Number()).arg(e.Description());
         return 0;
     };
+    // The saves run inside this transaction; each compares the row with the
+    // one checked above, so a preset another writer created or changed since
+    // is not overwritten.
+    editor::AlmacenPresets enTransaccion(base, true);
     int insertados = 0, actualizados = 0;
     for (const PresetImportado& p : presets) {
         const QString clave = editor::AlmacenPresets::Clave(p.codigo).toUpper();
         const auto actual = actuales.constFind(clave);
         const bool existe = actual != actuales.constEnd();
-        editor::ResultadoOperacion hecho;
-        if (existe && actual->alMenu == 1 && NombreMenu(actual->nombre) != NombreMenu(p.nombre) &&
-            !nombresAnclados.contains(NombreMenu(actual->nombre)))
-            hecho = editor::PublicadorMenu(base).Publica(false, actual->nombre, p.codigo, usuario, falla);
-        if (hecho.ok()) hecho = almacen.Graba(p.codigo, p.nombre, p.configuracion, p.alMenu, usuario, falla);
+        editor::PresetLeido leido;
+        if (existe) leido.fila = *actual;
+        const editor::ResultadoOperacion hecho =
+            enTransaccion.Graba(p.codigo, p.nombre, p.configuracion, p.alMenu, usuario, falla, &leido);
         if (!hecho.ok()) {
             r.errores << QStringLiteral("entry %1 (preset %2): %3; nothing was written")
                              .arg(p.entrada)

@@ -106,7 +106,7 @@ TEST_F(AlmacenPresetsTest, HostileTextsAreStoredLiterally) {
     ASSERT_TRUE(almacen.CargaConfigReporte(QStringLiteral("'1"), e));
     EXPECT_EQ(e.nombre, nombre);
 
-    // Unpinning finds the entry by the same name.
+    // Unpinning finds the entry by the preset's code.
     ASSERT_TRUE(almacen.Graba(QStringLiteral("'1"), nombre, QStringLiteral("@|"), 0, QStringLiteral("o'neil")).ok());
     EXPECT_TRUE(Menu().isEmpty());
     EXPECT_TRUE(Tareas().isEmpty());
@@ -134,6 +134,20 @@ TEST_F(AlmacenPresetsTest, DeleteRemovesThePresetAndItsMenuEntry) {
     EXPECT_EQ(Filas(QStringLiteral("SELECT PROYECTO FROM TA_CONFIG_RPTS")), QStringList{QStringLiteral("OTRO")});
     EXPECT_TRUE(Menu().isEmpty());
     EXPECT_TRUE(Tareas().isEmpty());
+}
+
+// A delete whose menu entry the database will not remove is taken back whole.
+TEST_F(AlmacenPresetsTest, DeleteRefusedOnTheMenuKeepsThePreset) {
+    ASSERT_TRUE(almacen.Graba(QStringLiteral("5"), QStringLiteral("Diario"), QStringLiteral("@|"), 1,
+                              QStringLiteral("ana")).ok());
+    const QStringList menu = Menu();
+    EjecutaSqlite(QStringLiteral("CREATE TRIGGER NO_BAJAS BEFORE DELETE ON TA_MENU "
+                                 "BEGIN SELECT RAISE(ABORT, 'menu protegido'); END"));
+    const auto r = almacen.Borra(QStringLiteral("5"), QStringLiteral("Diario"), QStringLiteral("ana"));
+    ASSERT_TRUE(r.rechazo.has_value());
+    EXPECT_TRUE(r.rechazo->mensaje.contains(QStringLiteral("menu protegido"))) << r.rechazo->mensaje.toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NOMBRE FROM TA_CONFIG_RPTS")), QStringList{QStringLiteral("Diario")});
+    EXPECT_EQ(Menu(), menu);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "editor/rp_cfg_cajas.h"
 
 #include "db/db_dll.h"
+#include "editor/almacen_presets.h"
 #include "editor/base_demo.h"
 #include "editor/quenil.h"
 #include "global/global_values.h"
@@ -403,6 +404,87 @@ TEST_F(VentanaTest, ToolbarShowsItsKeysAndCerrarEndsTheProgram) {
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(fines, 1);
     EXPECT_EQ(RP_CFG_CAJAS::VentanaPrincipal(), nullptr);
+}
+
+// Someone else saves the code this window has open: the window asks before
+// overwriting, offers the next free code, and the menu ends with one entry
+// for the code whatever the answer.
+struct CasoOtroEscritor {
+    const char* nombre;
+    int respuesta;
+    QStringList presets;  // CODIGO|NOMBRE of codes 4 and 5 afterwards
+    QStringList entradas;  // NOMBRE|PROCESO of the group's entries for those codes
+    bool ventanaConserva;  // the window still shows "Desde A"
+};
+void PrintTo(const CasoOtroEscritor& c, std::ostream* os) { *os << c.nombre; }
+
+class OtroEscritorTest : public VentanaTest, public ::testing::WithParamInterface<CasoOtroEscritor> {};
+
+TEST_P(OtroEscritorTest, AsksBeforeOverwritingACodeSavedMeanwhile) {
+    const CasoOtroEscritor& c = GetParam();
+    Abre();
+    Confirma(QStringLiteral("4"));  // free when confirmed
+    QTest::keyClicks(Nombre(), QStringLiteral("Desde A"));
+    QTest::mouseClick(ventana->chkAlMenu(), Qt::LeftButton);
+
+    db::DB_Dll otra;  // another editor on the same file saves the same code first
+    ASSERT_TRUE(testsupport::ConectaCapa(otra, ruta, QStringLiteral("beto")));
+    ASSERT_TRUE(editor::AlmacenPresets(otra).Graba(QStringLiteral("4"), QStringLiteral("Desde B"),
+                                                   QStringLiteral("@|1|@|@|@|"), 1, QStringLiteral("beto")).ok());
+
+    dialogos.answerMessage(c.respuesta);
+    Pulsa("GRABAR");
+    ASSERT_EQ(dialogos.prompts().size(), 1u);
+    const plat::Prompt& p = dialogos.prompts()[0];
+    EXPECT_EQ(p.title, QStringLiteral("ATENCIÓN"));
+    EXPECT_EQ(p.style, plat::mb::YesNoCancel | plat::mb::Exclamation | plat::mb::DefaultButton2);
+    EXPECT_TRUE(p.text.contains(QStringLiteral("\"Desde B\""))) << p.text.toStdString();
+    EXPECT_TRUE(p.text.contains(QStringLiteral("código libre 5"))) << p.text.toStdString();
+
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODIGO, NOMBRE FROM TA_CONFIG_RPTS WHERE CODIGO IN ('   4', '   5') "
+                                   "ORDER BY CODIGO")),
+              c.presets);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NOMBRE, PROCESO FROM TA_MENU WHERE TITULO = 'D7530' AND CLAVE <> 'D753001' "
+                                   "ORDER BY CLAVE")),
+              c.entradas);
+    EXPECT_EQ(Nombre()->text() == QStringLiteral("Desde A"), c.ventanaConserva);
+    EXPECT_EQ(ventana->Quenil1()->Editando(), c.ventanaConserva);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, OtroEscritorTest,
+    ::testing::Values(
+        CasoOtroEscritor{"YesOverwrites", plat::mb::Yes, {"   4|Desde A"},
+                         {"Desde A|shell:ZA_RURAV @PARAMETROADICIONAL= CFG_4"}, false},
+        CasoOtroEscritor{"NoTakesTheFreeCode", plat::mb::No, {"   4|Desde B", "   5|Desde A"},
+                         {"Desde B|shell:ZA_RURAV @PARAMETROADICIONAL= CFG_4",
+                          "Desde A|shell:ZA_RURAV @PARAMETROADICIONAL= CFG_5"},
+                         false},
+        CasoOtroEscritor{"CancelSavesNothing", plat::mb::Cancel, {"   4|Desde B"},
+                         {"Desde B|shell:ZA_RURAV @PARAMETROADICIONAL= CFG_4"}, true}),
+    [](const ::testing::TestParamInfo<CasoOtroEscritor>& caso) { return std::string(caso.param.nombre); });
+
+// A preset opened here and changed by someone else before the save: asked
+// too; unchanged, saved without a question.
+TEST_F(VentanaTest, AsksBeforeOverwritingAPresetChangedSinceItWasOpened) {
+    Abre();
+    Confirma(QStringLiteral("1"));
+    Nombre()->setText(QStringLiteral("Mi cambio"));
+    vista->Execute(QStringLiteral("UPDATE TA_CONFIG_RPTS SET CONFIGURACION = '@|0|@|@|@|' WHERE CODIGO = '   1'"));
+    dialogos.answerMessage(plat::mb::Cancel);
+    Pulsa("GRABAR");
+    ASSERT_EQ(dialogos.prompts().size(), 1u);
+    EXPECT_TRUE(dialogos.prompts()[0].text.contains(QStringLiteral("modificó"))) << dialogos.prompts()[0].text.toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NOMBRE, CONFIGURACION FROM TA_CONFIG_RPTS WHERE CODIGO = '   1'")),
+              QStringList{QStringLiteral("Cierre diario de caja|@|0|@|@|@|")});
+
+    // Opened again, it is saved without asking.
+    Confirma(QStringLiteral("1"));
+    Nombre()->setText(QStringLiteral("Mi cambio"));
+    Pulsa("GRABAR");
+    EXPECT_EQ(dialogos.prompts().size(), 1u);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NOMBRE FROM TA_CONFIG_RPTS WHERE CODIGO = '   1'")),
+              QStringList{QStringLiteral("Mi cambio")});
 }
 
 }  // namespace

@@ -45,10 +45,11 @@ TEST_F(SentenciasTest, UpdateAgregaWhereSoloCuandoFalta) {
 }
 
 TEST_F(SentenciasTest, ValoresNullYApostrofes) {
+    // The value is stored as given: its apostrophes doubled, the caller's variable untouched.
     QString apellido = "O'Brien";
     AgregaCampo("Apellido", apellido, "'", true);
-    EXPECT_EQ(apellido, "OBrien");
-    EXPECT_EQ(gCampos[0].literal, "'OBrien'");
+    EXPECT_EQ(apellido, "O'Brien");
+    EXPECT_EQ(gCampos[0].literal, "'O''Brien'");
     for (const char* nulo : {"null", "NULL", "Null"}) {
         Agrega("C", nulo, "'", true);
         EXPECT_EQ(gCampos[0].literal, "Null") << nulo;

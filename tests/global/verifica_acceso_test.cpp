@@ -96,13 +96,14 @@ TEST_F(VerificaAccesoTest, ApostrofeEnElUsuario) {
     Ejecuta("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('o''neil', 'S', 'T1')");
     Conecta("o'neil");
     VerificaAcceso();
-    // The task was found and the global value itself lost its apostrophe.
-    EXPECT_EQ(gUsuarioLogeado, "oneil");
+    // The task was found; the audit row and the global value (which the menu
+    // rights are later written for) keep the user's real name.
+    EXPECT_EQ(gUsuarioLogeado, "o'neil");
     const auto fila = Auditoria();
     ASSERT_TRUE(fila.has_value());
-    EXPECT_EQ(fila->at(1), "ONEIL");
+    EXPECT_EQ(fila->at(1), "O'NEIL");
     EXPECT_EQ(fila->at(3), "REPORTES DE CAJA");
-    EXPECT_EQ(fila->at(5), "oneil");
+    EXPECT_EQ(fila->at(5), "o'neil");
 }
 
 // A fully qualified workstation name longer than the column: the audit row

@@ -2,6 +2,11 @@
 
 #include "base_presets.h"
 
+#include "support/proceso.h"
+
+#include <QProcess>
+#include <QSet>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,7 +66,7 @@ TEST_F(ImportacionTest, ExportWritesDecodedFieldsBesideTheString) {
     ASSERT_EQ(lista.size(), 1);
     const QJsonObject p = lista[0].toObject();
     EXPECT_EQ(p.value(QStringLiteral("codigo")).toString(), QStringLiteral("2"));
-    EXPECT_EQ(p.value(QStringLiteral("nombre")).toString(), QStringLiteral("Caja de O'Brien "));
+    EXPECT_EQ(p.value(QStringLiteral("nombre")).toString(), QStringLiteral("Caja de O'Brien"));  // saved trimmed
     EXPECT_TRUE(p.value(QStringLiteral("alMenu")).toBool());
     EXPECT_EQ(p.value(QStringLiteral("configuracion")).toString(), kFiltro);
     EXPECT_EQ(p.value(QStringLiteral("permitir")).toObject().value(QStringLiteral("P_FILTROCPTE")).toInt(-1), 0);
@@ -230,9 +235,10 @@ TEST_F(ImportacionTest, ExistingCodeNeedsReplace) {
                                            QStringLiteral("   3|Nuevo|RP_CAJA|") + kCierre + QStringLiteral("|False")}));
 }
 
-// Pinning follows the editor's publication: entries by name, rights for the
-// user; a replaced preset renamed while pinned does not leave its old entry.
-TEST_F(ImportacionTest, ReplacingAPinnedPresetMovesItsMenuEntry) {
+// Pinning follows the editor's publication: a preset's entry is the one whose
+// command names its code. A replaced preset renamed while pinned keeps its
+// entry under the new name (and its rights); one unpinned loses its entry.
+TEST_F(ImportacionTest, ReplacingAPinnedPresetRenamesItsMenuEntry) {
     GrabaComoEditor(rutaB, QStringLiteral("1"), QStringLiteral("Viejo"), kCierre, 1);
     GrabaComoEditor(rutaB, QStringLiteral("2"), QStringLiteral("Queda"), kCierre, 1);
     const QByteArray doc = Documento(QJsonArray{Objeto("1", "Nuevo", kCierre, true), Objeto("2", "Queda", kCierre, false)});
@@ -244,8 +250,8 @@ TEST_F(ImportacionTest, ReplacingAPinnedPresetMovesItsMenuEntry) {
     ASSERT_EQ(r.estado, 0) << r.errores.toStdString();
     EXPECT_EQ(Filas(rutaB, QStringLiteral("SELECT CLAVE, NOMBRE, PROCESO FROM TA_MENU ORDER BY CLAVE")),
               (QStringList{QStringLiteral("D7530|Reporte de Caja|"),
-                           QStringLiteral("D753003|Nuevo|shell:ZA_RURAV @PARAMETROADICIONAL= CFG_1")}));
-    EXPECT_EQ(Tareas(rutaB), (QStringList{QStringLiteral("ana|ZI000RE|D7530"), QStringLiteral("beto|ZI000RE|D753003")}));
+                           QStringLiteral("D753001|Nuevo|shell:ZA_RURAV @PARAMETROADICIONAL= CFG_1")}));
+    EXPECT_EQ(Tareas(rutaB), (QStringList{QStringLiteral("ana|ZI000RE|D7530"), QStringLiteral("ana|ZI000RE|D753001")}));
     const presetstest::Corrida revision = EnB({QStringLiteral("check")});
     EXPECT_EQ(revision.estado, 0) << revision.salida.toStdString();
 }
@@ -273,6 +279,80 @@ TEST_F(ImportacionTest, RefusedStatementRollsBackTheWholeFile) {
     EXPECT_TRUE(r.errores.contains(QStringLiteral("menu cerrado por auditoria"))) << r.errores.toStdString();
     EXPECT_TRUE(Presets(rutaB).isEmpty());
     EXPECT_TRUE(Tareas(rutaB).isEmpty());
+}
+
+// Two imports started together and an editor saving meanwhile, all pinning
+// presets on one file: each waits for the others, everything lands, and
+// every preset has one menu entry of its own number.
+TEST_F(ImportacionTest, TwoImportsAndAnEditorAtOnceAllLand) {
+    auto archivo = [&](const QString& nombre, int desde) {
+        QJsonArray lista;
+        for (int i = desde; i < desde + 150; ++i)
+            lista.append(Objeto(QString::number(i), QStringLiteral("Preset %1").arg(i), kCierre, true));
+        return Archivo(nombre, Documento(lista));
+    };
+    const QStringList archivos = {archivo(QStringLiteral("uno.json"), 1000), archivo(QStringLiteral("dos.json"), 2000)};
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (const QString& a : archivos) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(CRP_PRESETS_PATH), {Parametros(rutaB), QStringLiteral("import"), a});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        procesos.push_back(std::move(p));
+    }
+    GrabaComoEditor(rutaB, QStringLiteral("50"), QStringLiteral("Desde el editor"), kCierre, 1);
+    for (auto& p : procesos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(Presets(rutaB).size(), 301);
+    const QStringList procesosMenu =
+        Filas(rutaB, QStringLiteral("SELECT PROCESO FROM TA_MENU WHERE TITULO = 'D7530' ORDER BY CLAVE"));
+    EXPECT_EQ(procesosMenu.size(), 301);
+    EXPECT_EQ(QSet<QString>(procesosMenu.begin(), procesosMenu.end()).size(), 301);  // one entry per preset
+    const presetstest::Corrida revision = EnB({QStringLiteral("check")});
+    EXPECT_EQ(revision.estado, 0) << revision.salida.toStdString();
+}
+
+// Another process lists the presets while this one holds a write larger than
+// its page cache: the list does not wait for the write (it would wait the
+// whole command time-out, minutes, if the writer held the file), and shows
+// what was committed.
+TEST_F(ImportacionTest, AListDoesNotWaitForALargeWrite) {
+    GrabaComoEditor(rutaB, QStringLiteral("1"), QStringLiteral("Cierre"), kCierre, 0);
+    auto escritor = testsupport::OpenSuiteConnection(rutaB);
+    escritor->Execute(QStringLiteral("CREATE TABLE RELLENO (X varchar(4000))"));
+    escritor->BeginTrans();
+    escritor->Execute(QStringLiteral("INSERT INTO RELLENO VALUES ('") + QString(3000, QLatin1Char('x')) + QStringLiteral("')"));
+    for (int i = 0; i < 12; ++i) escritor->Execute(QStringLiteral("INSERT INTO RELLENO SELECT X FROM RELLENO"));
+    escritor->Execute(QStringLiteral("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) "
+                                     "VALUES ('   2', 'Sin confirmar', 'RP_CAJA', '@|', 0)"));
+    const testsupport::Proceso lista =
+        testsupport::Corre(QStringLiteral(CRP_PRESETS_PATH), {Parametros(rutaB), QStringLiteral("list")}, {},
+                           QProcessEnvironment::systemEnvironment(), 60000);
+    escritor->CommitTrans();
+    EXPECT_EQ(lista.estado, 0) << lista.errores.toStdString();
+    EXPECT_EQ(lista.salida, QStringLiteral("1\tCierre\t0\n"));
+}
+
+// A preset another writer saves after the import checked the file and before
+// its transaction: the import does not overwrite it and writes nothing.
+TEST_F(ImportacionTest, APresetSavedAfterTheCheckRollsTheFileBack) {
+    auto otro = testsupport::OpenSuiteConnection(rutaB);
+    otro->BeginTrans();
+    otro->Execute(QStringLiteral("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) "
+                                 "VALUES ('   2', 'Del otro', 'RP_CAJA', '@|', 0)"));
+    // The other writer commits as the import opens its transaction, after its check.
+    db::DB().gCnn()->setStatementSink([&](const QString& s) {
+        if (s.startsWith(QLatin1String("BEGIN"))) otro->CommitTrans();
+    });
+    const QByteArray doc = Documento(QJsonArray{Objeto("1", "Primero", kCierre), Objeto("2", "Mio", kCierre, true)});
+    const presetstest::Corrida r = EnB({QStringLiteral("import"), QStringLiteral("-")}, QString::fromUtf8(doc));
+    db::DB().gCnn()->setStatementSink(nullptr);
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("entry 2 (preset 2): codigo: someone else saved or changed this preset")))
+        << r.errores.toStdString();
+    EXPECT_EQ(Filas(rutaB, QStringLiteral("SELECT CODIGO, NOMBRE FROM TA_CONFIG_RPTS")), QStringList{QStringLiteral("   2|Del otro")});
+    EXPECT_TRUE(Menu(rutaB).isEmpty());
 }
 
 }  // namespace

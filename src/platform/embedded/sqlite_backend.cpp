@@ -3,6 +3,7 @@
 #include "platform/ado/ado_enums.h"
 #include "platform/ado/connection_string.h"
 #include "platform/core/runtime_error.h"
+#include "platform/embedded/sqlite_locking.h"
 #include "platform/embedded/sqlite_preopen.h"
 #include "platform/embedded/sqlserver_dialect.h"
 #include "platform/embedded/sqlserver_errors.h"
@@ -519,6 +520,7 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
         failOpen(native::CannotOpenDatabase, QStringLiteral("Cannot open database \"%1\" requested by the login. %2")
                                                  .arg(path, text(sqlite3_errmsg(db))));
     }
+    embedded::UsaRegistroPrevio(db, mode == OpenMode::ReadOnly);
     sqlite3_progress_handler(db, 1000, progressHandler, &deadline_);
     db_ = db;
     path_ = absolute;
@@ -547,7 +549,7 @@ void SqliteBackend::syncTransaction() {
 
 void SqliteBackend::doBegin() {
     syncTransaction();
-    if (trancount_ == 0) execRaw("BEGIN", QStringLiteral("BEGIN"));
+    if (trancount_ == 0) execRaw(embedded::BeginStatement(mode_ == OpenMode::ReadOnly), QStringLiteral("BEGIN"));
     ++trancount_;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/embedded/sqlserver_errors.h"
 
 #include "platform/core/runtime_error.h"
+#include "platform/embedded/sqlite_locking.h"
 #include "platform/embedded/sqlserver_dialect.h"
 
 #include <QRegularExpression>
@@ -175,7 +176,7 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
     case SQLITE_LOCKED:
     case SQLITE_BUSY_SNAPSHOT:
     case SQLITE_LOCKED_SHAREDCACHE:
-        single(native::LockTimeout, QStringLiteral("Lock request time out period exceeded."));
+        single(native::LockTimeout, QString::fromLatin1(embedded::DescripcionOcupada()));
         return out;
     case SQLITE_INTERRUPT: {
         ErrorItem e = ServerError(0, QStringLiteral("Query timeout expired"));
