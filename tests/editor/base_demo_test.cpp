@@ -54,8 +54,9 @@ TEST(CreaDemo, RefusesToReplaceTheDatabaseOrTheSharedStatisticsFile) {
         QTemporaryDir carpeta;
         ASSERT_TRUE(carpeta.isValid());
         for (auto it = c.antes.begin(); it != c.antes.end(); ++it) Escribe(carpeta.filePath(it.key()), it.value());
-        if (c.enlaceRoto)
+        if (c.enlaceRoto) {
             ASSERT_TRUE(QFile::link(carpeta.filePath(QStringLiteral("nowhere.db")), carpeta.filePath(QLatin1String(c.archivo))));
+        }
         const QMap<QString, QByteArray> antes = Contenido(carpeta.path());
 
         const QString archivo = carpeta.filePath(QLatin1String(c.archivo));

@@ -346,7 +346,7 @@ TEST_F(ImportacionTest, APresetSavedAfterTheCheckRollsTheFileBack) {
         if (s.startsWith(QLatin1String("BEGIN"))) otro->CommitTrans();
     });
     const QByteArray doc = Documento(QJsonArray{Objeto("1", "Primero", kCierre), Objeto("2", "Mio", kCierre, true)});
-    const presetstest::Corrida r = EnB({QStringLiteral("import"), QStringLiteral("-")}, QString::fromUtf8(doc));
+    const presetstest::Corrida r = EnB({QStringLiteral("import"), QStringLiteral("-")}, doc);
     db::DB().gCnn()->setStatementSink(nullptr);
     EXPECT_EQ(r.estado, 1);
     EXPECT_TRUE(r.errores.contains(QStringLiteral("entry 2 (preset 2): codigo: someone else saved or changed this preset")))
