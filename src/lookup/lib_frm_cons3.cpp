@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -181,6 +182,7 @@ void Lib_FrmCons3::Load() {
     // What the user types while the rows are read waits for the whole list.
     EntradaRetenida retenida(this);
     retenida_ = &retenida;
+    const auto olvida = qScopeGuard([this] { retenida_ = nullptr; });
     bool leyo = false;
     label1_->setText(QStringLiteral("CONSULTA"));
     cargada_ = true;
@@ -230,7 +232,6 @@ void Lib_FrmCons3::Load() {
         AvisoCarga);
     enCarga_ = false;
     if (leyo) retenida.Recoge();
-    retenida_ = nullptr;
     std::vector<TeclaRetenida> teclas = retenida.Toma();
     if (teclas.empty()) return;
     if (isVisible())
