@@ -10,9 +10,10 @@
 namespace lookup {
 
 QString CantidadFilas(qint64 filas) {
-    QString digitos = QString::number(filas < 0 ? -filas : filas);
-    for (qsizetype i = digitos.size() - 3; i > 0; i -= 3) digitos.insert(i, u'.');
-    return filas < 0 ? QLatin1Char('-') + digitos : digitos;
+    QString texto = QString::number(filas);
+    const qsizetype signo = filas < 0 ? 1 : 0;
+    for (qsizetype i = texto.size() - 3; i > signo; i -= 3) texto.insert(i, u'.');
+    return texto;
 }
 
 CartelLectura::CartelLectura(QWidget* ventana, AvisoLectura siguiente, const QElapsedTimer& desde,
@@ -56,7 +57,8 @@ bool CartelLectura::Avisa(qint64 filasLeidas) {
         mostrado_ = true;
     }
     bool cancelado = false;
-    cartel_->CartelMostrar(cancelado, std::nullopt, plat::Variant(CantidadFilas(filasLeidas) + QStringLiteral(" filas leídas")));
+    cartel_->CartelMostrar(cancelado, std::nullopt,
+                           plat::Variant(CantidadFilas(filasLeidas) + QStringLiteral(" filas leídas")));
     if (cancelado) cancelada_ = true;
     return !cancelado;
 }

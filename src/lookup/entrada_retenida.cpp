@@ -100,8 +100,9 @@ void ReenviaTeclas(QWidget* ventana, const std::vector<TeclaRetenida>& teclas, Q
     if (!destino) return;
     if (!ventana->window()->focusWidget() && sinFoco) sinFoco->setFocus();
     for (const TeclaRetenida& t : teclas)
-        QCoreApplication::postEvent(destino, new QKeyEvent(t.tipo, t.tecla, t.modificadores, t.codigoNativo, t.teclaNativa,
-                                                           t.modificadoresNativos, t.texto, t.repetida, t.cuenta));
+        QCoreApplication::postEvent(destino, new QKeyEvent(t.tipo, t.tecla, t.modificadores, t.codigoNativo,
+                                                           t.teclaNativa, t.modificadoresNativos, t.texto, t.repetida,
+                                                           t.cuenta));
 }
 
 }  // namespace lookup

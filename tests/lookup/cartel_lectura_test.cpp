@@ -298,7 +298,8 @@ TEST(CantidadFilas, GroupsThousandsWithAPoint) {
     const struct {
         qint64 filas;
         const char* texto;
-    } casos[] = {{0, "0"}, {999, "999"}, {1000, "1.000"}, {761856, "761.856"}, {1000000, "1.000.000"}};
+    } casos[] = {{0, "0"},           {999, "999"},          {1000, "1.000"}, {761856, "761.856"},
+                 {1000000, "1.000.000"}, {-1234, "-1.234"}, {-123, "-123"}};
     for (const auto& c : casos) EXPECT_EQ(lookup::CantidadFilas(c.filas), c.texto);
     EXPECT_EQ(lookup::TituloLecturaCancelada(761856),
               "CONSULTA - lectura cancelada: se muestran las primeras 761.856 filas");

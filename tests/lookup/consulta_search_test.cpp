@@ -73,7 +73,8 @@ TEST_F(ConsultaSearchTest, TheLikeSettingIgnoresLetterCase) {
     } casos[] = {{"SI", true}, {"si", true}, {"Si", true}, {" SI", false}, {"NO", false}};
     for (const auto& caso : casos) {
         Ejecuta("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'UsaConsultaLike'");
-        Ejecuta(QString("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('UsaConsultaLike', '%1')").arg(caso.valor));
+        Ejecuta(QString("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('UsaConsultaLike', '%1')")
+                    .arg(caso.valor));
         const Lib_ClsCons3 c;
         EXPECT_EQ(c.UsaConsultaLike(), caso.like) << caso.valor;
     }

@@ -437,9 +437,10 @@ TEST_F(ListaTest, F12ReportsMissingStockFromAnyControl) {
 }
 
 TEST_F(ListaTest, BitColumnsShowZeroAndOne) {
-    Ejecuta("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) VALUES ('   1', 'A', 'RP_CAJA', 'x', 0)");
-    Ejecuta("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) VALUES ('   2', 'B', 'RP_CAJA', 'x', 1)");
-    Ejecuta("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) VALUES ('   3', 'C', 'RP_CAJA', 'x', NULL)");
+    for (const char* fila : {"'   1', 'A', 'RP_CAJA', 'x', 0", "'   2', 'B', 'RP_CAJA', 'x', 1",
+                             "'   3', 'C', 'RP_CAJA', 'x', NULL"})
+        Ejecuta(QString("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) VALUES (%1)")
+                    .arg(fila));
     // A text column holding the words stays as it is.
     auto v = Abre("SELECT ALMENU, NOMBRE, 'True' AS TEXTO FROM TA_CONFIG_RPTS ORDER BY CODIGO");
     EXPECT_EQ(Columna(*v, 0), (QStringList{"0", "1", ""}));
