@@ -1,5 +1,6 @@
 // Lookup list window benchmark on an embedded database of 100,000 article
-// rows with 5 columns. One program, several modes, each run as its own
+// rows with 5 columns (LOOKUP_BENCH_ROWS=N for another count, 1,000,000 in
+// the script's million-row mode). One program, several modes, each run as its own
 // process so that its peak memory is its own (bench/run_lookup_bench.sh runs
 // them all and prints the figures):
 //
@@ -37,7 +38,12 @@
 
 namespace {
 
-constexpr int kFilas = 100000;
+// The article rows of the benchmark's database.
+int FilasBench() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("LOOKUP_BENCH_ROWS", &ok);
+    return ok && n > 0 ? n : 100000;
+}
 const char* const kSentencia = "SELECT IDARTICULO, DESCRIPCION, IDFAMILIA, PUNTOPEDIDO, STOCK FROM MA_ARTICULOS";
 
 long long RelojNs() {
@@ -90,7 +96,7 @@ int Construye(const QString& ruta, const QString& plano, const QString& esquema)
     }
     if (!lote.trimmed().isEmpty()) cn->Execute(lote);
     cn->BeginTrans();
-    for (int i = 0; i < kFilas; ++i) {
+    for (int i = 0, filas = FilasBench(); i < filas; ++i) {
         const QStringList f5 = Fila(i);
         cn->ExecuteWithParams(
             QStringLiteral("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDFAMILIA, PUNTOPEDIDO, STOCK) VALUES (?,?,?,?,?)"),
@@ -105,7 +111,7 @@ int Construye(const QString& ruta, const QString& plano, const QString& esquema)
     QTextStream s(&p);
     s << "CREATE TABLE MA_ARTICULOS (IDARTICULO varchar(25) PRIMARY KEY, DESCRIPCION varchar(100), "
          "IDFAMILIA varchar(10), PUNTOPEDIDO money, STOCK money);\nBEGIN;\n";
-    for (int i = 0; i < kFilas; ++i) {
+    for (int i = 0, filas = FilasBench(); i < filas; ++i) {
         const QStringList f5 = Fila(i);
         s << "INSERT INTO MA_ARTICULOS VALUES ('" << f5[0] << "','" << f5[1] << "','" << f5[2] << "'," << f5[3] << ','
           << f5[4] << ");\n";
@@ -243,15 +249,20 @@ int Busqueda(const QString& ruta) {
     v.Load();
     // Typing texts into the search boxes, one keystroke at a time: a text found
     // early, one found late, one never found, and one in the description column.
+    const QString tarde = QStringLiteral("ART%1").arg(FilasBench() - 2, 6, 10, QLatin1Char('0'));
     const struct {
         int columna;
-        const char* texto;
-    } tecleos[] = {{0, "ART000123"}, {0, "ART099998"}, {0, "XYZ"}, {1, "Bisagra 96 mm"}, {1, "Zzz no existe"}};
+        QString texto;
+    } tecleos[] = {{0, QStringLiteral("ART000123")},
+                   {0, tarde},
+                   {0, QStringLiteral("XYZ")},
+                   {1, QStringLiteral("Bisagra 96 mm")},
+                   {1, QStringLiteral("Zzz no existe")}};
     std::vector<double> ms;
     QElapsedTimer t;
     for (int vuelta = 0; vuelta < 20; ++vuelta)
         for (const auto& k : tecleos) {
-            const QString texto = QString::fromLatin1(k.texto);
+            const QString& texto = k.texto;
             for (int n = 1; n <= texto.size(); ++n) {
                 t.start();
                 volatile int r = v.Busqueda(k.columna, texto.left(n));

@@ -110,7 +110,7 @@ void PorDescubrimiento(const PedidoConsulta& pedido, const LeeCampos& leeCampos,
 qint64 LimiteFilas(const QString& topConsArt) {
     const double valor = plat::Val(topConsArt);
     const qint64 n = (valor > -9e18 && valor < 9e18) ? static_cast<qint64>(valor) : 0;
-    return n == 0 ? 1000 : n;
+    return n <= 0 ? 1000 : n;  // TOP of a negative count is refused by the server
 }
 
 QString EncierraFiltro(const QString& where) {

@@ -33,7 +33,7 @@ struct ConsultaArmada {
 // ("select top 1 * from TABLE"). May raise; a failure counts as no fields.
 using LeeCampos = std::function<QStringList(const QString& sentencia)>;
 
-// The row limit of generated statements: the numeric value of the text, 1000 when 0.
+// The row limit of generated statements: the numeric value of the text, 1000 when it is not positive.
 qint64 LimiteFilas(const QString& topConsArt);
 
 // A filter longer than one character that does not start with "(" becomes " (" + filter + ") ".

@@ -6,15 +6,16 @@
 // shows the rows read so far and the cancel button answers. A cancel stops
 // the reading; the rows read stay.
 //
-//     CartelLectura cartel(ventana, otroAviso, relojDeLaCarga);
+//     EntradaRetenida retenida(ventana);
+//     CartelLectura cartel(ventana, otroAviso, relojDeLaCarga, &retenida);
 //     LectorFilas lector(modelo, opciones, cartel.Aviso(), alColumnas);
 //     db::DB().LeeFilasSQL(sentencia, lector);
 //
 // While the banner is up it is the only window that takes the mouse, and
 // the keyboard stays where it was: Esc pressed in any window of the program
-// cancels the read, every other key and click outside the banner is held
-// back, so the list cannot be searched, closed or read again in the middle
-// of a read.
+// cancels the read; the other keys are held (EntradaRetenida) until the read
+// is over, clicks outside the banner are dropped, so the list cannot be
+// searched, closed or read again in the middle of a read.
 
 #include "lookup/lector_filas.h"
 
@@ -33,15 +34,16 @@ namespace lookup {
 
 inline constexpr int EsperaCartelLecturaMs = 500;
 
-class FiltroLectura;
+class EntradaRetenida;
 
 class CartelLectura {
 public:
     // `ventana`: the list window (the banner stays above it while it is
     // shown). `siguiente`: a hook told before the banner (may be null).
     // `desde`: started when the read began (the statement included).
+    // `retenida`: the input held during the read (one of its own when null).
     CartelLectura(QWidget* ventana, AvisoLectura siguiente, const QElapsedTimer& desde,
-                  int esperaMs = EsperaCartelLecturaMs);
+                  EntradaRetenida* retenida = nullptr, int esperaMs = EsperaCartelLecturaMs);
     ~CartelLectura();  // closes the banner
     CartelLectura(const CartelLectura&) = delete;
     CartelLectura& operator=(const CartelLectura&) = delete;
@@ -60,10 +62,14 @@ private:
     QElapsedTimer desde_;
     int esperaMs_;
     std::unique_ptr<banner::Dll_Display> cartel_;
-    std::unique_ptr<FiltroLectura> filtro_;
+    std::unique_ptr<EntradaRetenida> propia_;
+    EntradaRetenida* retenida_ = nullptr;
     bool mostrado_ = false;
     bool cancelada_ = false;
 };
+
+// A count of rows with the Spanish thousands separator ("761.856").
+QString CantidadFilas(qint64 filas);
 
 // The list window's title strip after a read that was stopped.
 QString TituloLecturaCancelada(qint64 filasLeidas);

@@ -61,7 +61,7 @@ std::optional<DefConsulta> BuscaDefConsulta(const QString& ruta, const QString& 
     const QString buscada = db::texto::RecortaBlancos(tabla).toString();
     while (!archivo.atEnd()) {
         const QByteArray registro = archivo.read(LargoDefConsulta);
-        if (registro.isEmpty()) break;
+        if (registro.size() < LargoDefConsulta) break;  // a record cut short is no record
         DefConsulta def = LeeRegistroDefConsulta(registro);
         if (db::texto::Igual(TextoDeRegistro(def.Tabla), buscada)) return def;
     }

@@ -1,6 +1,7 @@
 #include "lookup/lector_filas.h"
 
 #include "lookup/modelo_filas.h"
+#include "platform/ado/ado_enums.h"
 
 namespace lookup {
 
@@ -80,6 +81,12 @@ void LectorFilas::columns(const QVector<plat::ColumnInfo>& columnas) {
     iStock_ = opciones_.esArticulos ? Indice(columnas, QStringLiteral("Stock")) : -1;
     colorea_ = opciones_.esArticulos && opciones_.muestraStock && iPunto_ >= 0 && iStock_ >= 0;
     iMarca_ = opciones_.casillas ? Indice(columnas, opciones_.campoDevuelto) : -1;
+    bit_.assign(static_cast<std::size_t>(columnas.size()), false);
+    hayBits_ = false;
+    for (int i = 0; i < columnas.size(); ++i) {
+        bit_[static_cast<std::size_t>(i)] = columnas[i].type == plat::adBoolean;
+        hayBits_ = hayBits_ || columnas[i].type == plat::adBoolean;
+    }
 }
 
 bool LectorFilas::row(const QByteArrayView* celdas, int cuantas) {
@@ -91,7 +98,15 @@ bool LectorFilas::row(const QByteArrayView* celdas, int cuantas) {
         const QString v = QString::fromUtf8(Recorta(celdas[iMarca_]));
         marcada = !v.isEmpty() && opciones_.valoresDefault.contains(v, Qt::CaseInsensitive);
     }
-    for (int c = 0; c < cuantas; ++c) modelo_.AgregaCeldaUtf8(Recorta(celdas[c]));
+    for (int c = 0; c < cuantas; ++c) {
+        QByteArrayView celda = Recorta(celdas[c]);
+        // A bit reads as the server's tools show it.
+        if (hayBits_ && c < static_cast<int>(bit_.size()) && bit_[static_cast<std::size_t>(c)]) {
+            if (celda == "True") celda = "1";
+            else if (celda == "False") celda = "0";
+        }
+        modelo_.AgregaCeldaUtf8(celda);
+    }
     modelo_.CierraFila(color, marcada);
     ++leidas_;
     if (++enBloque_ < opciones_.filasPorBloque) return true;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace lookup {
 
@@ -62,6 +63,8 @@ private:
     AvisoLectura aviso_;
     std::function<void(const QVector<plat::ColumnInfo>&)> alColumnas_;
     int iPunto_ = -1, iStock_ = -1, iMarca_ = -1;
+    std::vector<bool> bit_;  // columns of type bit, shown as 0 and 1
+    bool hayBits_ = false;
     bool colorea_ = false;
     qint64 leidas_ = 0;
     int enBloque_ = 0;

@@ -96,7 +96,7 @@ Lib_ClsCons3::Lib_ClsCons3() {
         StkNivel2 = NivelStock(QStringLiteral("Stk_Nivel2"));
         StkNivel3 = NivelStock(QStringLiteral("Stk_Nivel3"));
         StkNivel4 = NivelStock(QStringLiteral("Stk_Nivel4"));
-        usaConsultaLike_ = global::Cfg(QStringLiteral("UsaConsultaLike")) == QStringLiteral("SI");
+        usaConsultaLike_ = global::Cfg(QStringLiteral("UsaConsultaLike")).compare(u"SI", Qt::CaseInsensitive) == 0;
     } catch (...) {
         // A configuration that cannot be read leaves the defaults.
     }
@@ -204,7 +204,6 @@ QString Lib_ClsCons3::SelectorOpciones(const QString& Titulo, const QStringList&
     const double pantalla = AnchoPantallaTwips();
     const double ancho = largo * 120.0 < pantalla ? largo * 120.0 : pantalla;
     frm.resize(std::max(plat::TwipsToPixels(ancho, &frm), 240), frm.height());
-    frm.SetAnchoColumnaTwips(0, std::max(ancho - 600, 600.0));
     if (AlMostrarVentana) AlMostrarVentana(frm);
     plat::Dialogs().ShowModal(frm);
     QString resultado;

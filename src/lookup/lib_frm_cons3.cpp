@@ -27,10 +27,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -176,6 +179,11 @@ QLineEdit* Lib_FrmCons3::CmbSearch(int i) const { return cabecera_->Caja(i); }
 
 void Lib_FrmCons3::Load() {
     relojCarga_.start();
+    // What the user types while the rows are read waits for the whole list.
+    EntradaRetenida retenida(this);
+    retenida_ = &retenida;
+    const auto olvida = qScopeGuard([this] { retenida_ = nullptr; });
+    bool leyo = false;
     label1_->setText(QStringLiteral("CONSULTA"));
     cargada_ = true;
     enCarga_ = true;
@@ -207,6 +215,7 @@ void Lib_FrmCons3::Load() {
             },
             [&] {
                 modelo_->SetCasillas(CheckBoxes);
+                leyo = true;
                 Leer(1, 0);
             },
             [&] {
@@ -222,6 +231,13 @@ void Lib_FrmCons3::Load() {
         },
         AvisoCarga);
     enCarga_ = false;
+    if (leyo) retenida.Recoge();
+    std::vector<TeclaRetenida> teclas = retenida.Toma();
+    if (teclas.empty()) return;
+    if (isVisible())
+        ReenviaTeclas(this, teclas, CmbSearch(0));
+    else
+        pendientes_.insert(pendientes_.end(), teclas.begin(), teclas.end());
 }
 
 double Lib_FrmCons3::AnchoLetras(int letras) const {
@@ -270,13 +286,13 @@ void Lib_FrmCons3::Encolumnar() {
 void Lib_FrmCons3::Leer(long, long) {
     OpcionesLectura o;
     o.esArticulos = esArticulos_;
-    o.muestraStock = MuestraStock == QStringLiteral("SI");
+    o.muestraStock = MuestraStock.compare(u"SI", Qt::CaseInsensitive) == 0;
     o.stkNiveles = {StkNivel1, StkNivel2, StkNivel3, StkNivel4};
     o.casillas = CheckBoxes;
     o.campoDevuelto = CampoDevuelto;
     o.valoresDefault = ValoresDefault;
     // A read that takes long shows the wait banner; a cancel keeps the rows read.
-    CartelLectura cartel(this, ProgresoLectura, relojCarga_);
+    CartelLectura cartel(this, ProgresoLectura, relojCarga_, retenida_);
     LectorFilas lector(*modelo_, o, cartel.Aviso(), [this](const QVector<plat::ColumnInfo>& columnas) {
         columnas_ = columnas;
         Encolumnar();
@@ -357,9 +373,14 @@ void Lib_FrmCons3::CargarAnchos() {
     const QString carpeta = CarpetaAnchos.isEmpty() ? plat::os::ProgramFolder() : CarpetaAnchos;
     const std::optional<QVector<double>> guardados = CargaAnchos(carpeta, tabla);
     if (!guardados) return;
+    // A width that is not a positive number no wider than the screen would
+    // hide the column or stretch the window: the computed one stays.
+    const double pantalla = AnchoPantallaTwips();
     for (int i = 0; i < anchosTwips_.size() && i < guardados->size(); ++i) {
-        anchosTwips_[i] = (*guardados)[i];
-        anchosCajas_[i] = (*guardados)[i];
+        const double w = (*guardados)[i];
+        if (!(w > 0 && w <= pantalla)) continue;
+        anchosTwips_[i] = w;
+        anchosCajas_[i] = w;
     }
     AplicaAnchos();
 }
@@ -390,6 +411,7 @@ void Lib_FrmCons3::GrabarAnchos() {
 
 void Lib_FrmCons3::Descargar() {
     UsarUDBC = false;
+    pendientes_.clear();
     GrabarAnchos();
     modelo_->Reinicia(modelo_->Titulos());
 }
@@ -410,6 +432,8 @@ void Lib_FrmCons3::PreparaSelector(const QString& titulo, bool casillas) {
     anchosTwips_ = {lista};
     anchosCajas_ = {lista};
     AplicaAnchos();
+    // The one column follows the list's width, so every row is clickable across it.
+    cabecera_->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 // ---- Search and selection ------------------------------------------------------------
@@ -649,7 +673,19 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int) {
     try {
         if (KeyCode == plat::vk::Up || KeyCode == plat::vk::Down || KeyCode == plat::vk::PageUp ||
             KeyCode == plat::vk::PageDown) {
+            // Into the list, on the first row when none is selected, else
+            // one row (or one page) on, so Enter accepts what is shown.
             lista_->setFocus();
+            const int f = FilaSeleccionada();
+            const int pagina = lista_->FilasVisibles();
+            int destino = 0;
+            if (f >= 0) {
+                if (KeyCode == plat::vk::Down) destino = f + 1;
+                if (KeyCode == plat::vk::Up) destino = f - 1;
+                if (KeyCode == plat::vk::PageDown) destino = f + pagina;
+                if (KeyCode == plat::vk::PageUp) destino = f - pagina;
+            }
+            SeleccionaFila(std::clamp(destino, 0, modelo_->Filas() - 1));
             return;
         }
         if (KeyCode == 116) NuevaBusquedaEn(Index);  // F5
@@ -695,12 +731,24 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {
     return true;
 }
 
+void Lib_FrmCons3::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    // Keys typed while the first load read its rows, meant for this window.
+    if (!pendientes_.empty()) ReenviaTeclas(this, std::exchange(pendientes_, {}), CmbSearch(0));
+}
+
 void Lib_FrmCons3::resizeEvent(QResizeEvent* evento) {
     QDialog::resizeEvent(evento);
     cabecera_->AjustaPosiciones();
 }
 
 void Lib_FrmCons3::keyPressEvent(QKeyEvent* evento) {
+    // F12 from a control that leaves it alone (a button); the search boxes
+    // and the list take it in eventFilter.
+    if (plat::VirtualKey(*evento) == plat::vk::F12 && esArticulos_) {
+        InformaFaltante();
+        return;
+    }
     if (evento->key() == Qt::Key_Escape) {
         CmdCancelar_Click();
         return;

@@ -6,6 +6,7 @@
 // results and releases it.
 
 #include "lookup/coleccion.h"
+#include "lookup/entrada_retenida.h"
 #include "lookup/lector_filas.h"
 #include "platform/ado/connection_backend.h"
 #include "platform/ado/variant.h"
@@ -127,6 +128,7 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:
@@ -170,6 +172,8 @@ private:
     int columnaActual_ = 0;
     bool ordenAscendente_ = true;  // the list's sort order (fresh list: ascending)
     bool enCarga_ = false;
+    EntradaRetenida* retenida_ = nullptr;    // the input held during the current load
+    std::vector<TeclaRetenida> pendientes_;  // keys held by a load before the window was shown
     QElapsedTimer relojCarga_;  // started by every load
 };
 

@@ -106,6 +106,8 @@ const CasoArmado kCasos[] = {
      "SELECT TOP 1000 ,A,B FROM TA_COMA with(nolock) ", ""},
     {"NoRecordFallsBackToDiscovery", "TA_CONFIG_RPTS", "", "", "", true, "",
      "SELECT TOP 1000 ALMENU,CONFIGURACION,PROYECTO,NOMBRE,CODIGO FROM TA_CONFIG_RPTS  ORDER BY NOMBRE", "NOMBRE"},
+    {"NegativeLimitUsesTheDefault", "TA_CONFIG_RPTS", "", "", "", false, "-5",
+     "SELECT TOP 1000 ALMENU,CONFIGURACION,PROYECTO,NOMBRE,CODIGO FROM TA_CONFIG_RPTS  ORDER BY NOMBRE", "NOMBRE"},
     // Complete statements.
     {"CompleteStatementKeptWhole", "SELECT * FROM V_MA_ARTICULOS", "", "", "", true, "50",
      "SELECT * FROM VT_MA_ARTICULOS", ""},
@@ -128,6 +130,22 @@ TEST_F(ArmadoTest, ARecordOfOneColumnOrNoneStopsTheLookup) {
         p.rutaMascaraConsultas = ruta;
         EXPECT_TRUE(ArmaConsulta(p, CamposFijos).faltaConfigurar) << tabla.toStdString();
     }
+}
+
+TEST_F(ArmadoTest, ARecordCutShortCountsAsMissing) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    const QByteArray entero = RegistroDefConsulta({"CORTADO", "TA_CONFIG_RPTS", "|NOMBRE|CODIGO|", "ACTIVO = 1"});
+    f.write(entero.left(705));  // cut inside its filter: "ACTIV"
+    f.close();
+    PedidoConsulta p;
+    p.SQL = "TA_CONFIG_RPTS";
+    p.usarMascarasConsultas = true;
+    p.rutaMascaraConsultas = ruta;
+    EXPECT_EQ(ArmaConsulta(p, CamposFijos).SQL,
+              "SELECT TOP 1000 ALMENU,CONFIGURACION,PROYECTO,NOMBRE,CODIGO FROM TA_CONFIG_RPTS  ORDER BY NOMBRE");
+    EXPECT_FALSE(BuscaDefConsulta(ruta, "TA_CONFIG_RPTS").has_value());
+    EXPECT_TRUE(BuscaDefConsulta(ruta, "TA_FILTRO").has_value());
 }
 
 TEST(ArmadoSinArchivo, AMissingDefinitionsFileFallsBackToDiscovery) {

@@ -11,11 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QKeyEvent>
 #include <QThread>
+#include <QWindow>
 
 namespace {
 
+using lookup::Lib_ClsCons3;
 using lookup::Lib_FrmCons3;
+using lookuptest::Ventana;
 
 banner::Lbf_CtrlDisplay* CartelAbierto() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -188,9 +192,117 @@ TEST_F(CartelLecturaTest, DuringAReadTheListKeepsTheKeyboardTakesNoInputAndEscCa
     EXPECT_EQ(v->result(), 0);
     EXPECT_EQ(caja->text(), "");
     EXPECT_EQ(CartelAbierto(), nullptr);
-    // Input works again once the read is over.
+    // What was typed was held, not lost: it arrives once the read is over.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caja->text(), "ZZ");
+    // Input works again.
     QTest::keyClicks(caja, "0000");
-    EXPECT_EQ(caja->text(), "0000");
+    EXPECT_EQ(caja->text(), "ZZ0000");
+}
+
+// Keys as the window system hands them over: queued for `ventana` and
+// delivered the next time window events are processed.
+void Teclea(QWindow* ventana, const QString& texto) {
+    for (const QChar c : texto) {
+        const int tecla = c.toUpper().unicode();
+        QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(c)));
+    }
+}
+
+void Pulsa(QWindow* ventana, Qt::Key tecla) {
+    QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier));
+    QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyRelease, tecla, Qt::NoModifier));
+}
+
+TEST_F(CartelLecturaTest, KeysTypedDuringAReadSearchTheWholeListOnceItIsRead) {
+    auto v = std::make_unique<Lib_FrmCons3>();
+    v->CarpetaAnchos = carpeta.path();
+    v->CampoDevuelto = "CODIGO";
+    v->SQL = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO WHERE CODIGO <= '000010' ORDER BY CODIGO");
+    v->Load();
+    v->show();
+    v->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+    QLineEdit* caja = v->CmbSearch(0);
+    caja->setFocus();
+
+    // A new read of every row, slow enough for the banner; while its first
+    // block is in, the user types a code that lies far beyond it.
+    v->SQL = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO");
+    int bloques = 0;
+    bool cartel = false;
+    v->ProgresoLectura = [&](qint64) {
+        cartel = cartel || CartelAbierto();
+        if (++bloques == 1) {
+            Teclea(v->windowHandle(), "035000");
+            QThread::msleep(600);
+        }
+        return true;
+    };
+    v->Load();
+    EXPECT_TRUE(cartel);
+    ASSERT_EQ(v->Modelo().Filas(), Filas);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caja->text(), "035000");
+    ASSERT_GE(v->FilaSeleccionada(), 0);
+    EXPECT_EQ(v->Modelo().Texto(v->FilaSeleccionada(), 0), "035000");
+    QTest::mouseClick(v->findChild<QPushButton*>("CmdAceptar"), Qt::LeftButton);
+    EXPECT_EQ(v->ValorDevuelto.text(), "035000");
+}
+
+TEST_F(CartelLecturaTest, KeysTypedWhileALookupOpensGoToItNotToTheWindowBeneath) {
+    // The window the lookup is opened from, with the keyboard.
+    QWidget editor;
+    auto* campo = new QLineEdit(&editor);
+    int enters = 0;
+    QObject::connect(campo, &QLineEdit::returnPressed, [&] { ++enters; });
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    campo->setFocus();
+
+    Lib_ClsCons3& c = lookup::Consultas();
+    c.CampoDevuelto = "CODIGO";
+    int bloques = 0;
+    c.AlMostrarVentana = [&](Lib_FrmCons3& v) {
+        v.CarpetaAnchos = carpeta.path();
+        v.ProgresoLectura = [&](qint64) {
+            if (++bloques == 1) {
+                // Typed before the list is on screen, so into the window that has the keyboard.
+                Teclea(editor.windowHandle(), "012345");
+                Pulsa(editor.windowHandle(), Qt::Key_Return);
+                QThread::msleep(600);
+            }
+            return true;
+        };
+    };
+    QString enLaCaja;
+    dialogos.answerModal([&](QDialog& d) {
+        Lib_FrmCons3& v = Ventana(d);
+        v.show();
+        QCoreApplication::processEvents();
+        enLaCaja = v.CmbSearch(0)->text();
+        v.CmdAceptar_Click();
+        return d.result();
+    });
+    c.ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO");
+    EXPECT_GT(bloques, 1);
+    EXPECT_EQ(campo->text(), "");
+    EXPECT_EQ(enters, 0);
+    EXPECT_EQ(enLaCaja, "012345");
+    EXPECT_EQ(c.ValorDevuelto.text(), "012345");
+}
+
+TEST(CantidadFilas, GroupsThousandsWithAPoint) {
+    const struct {
+        qint64 filas;
+        const char* texto;
+    } casos[] = {{0, "0"},           {999, "999"},          {1000, "1.000"}, {761856, "761.856"},
+                 {1000000, "1.000.000"}, {-1234, "-1.234"}, {-123, "-123"}};
+    for (const auto& c : casos) EXPECT_EQ(lookup::CantidadFilas(c.filas), c.texto);
+    EXPECT_EQ(lookup::TituloLecturaCancelada(761856),
+              "CONSULTA - lectura cancelada: se muestran las primeras 761.856 filas");
 }
 
 }  // namespace

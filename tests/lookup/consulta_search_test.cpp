@@ -66,6 +66,20 @@ TEST_F(ConsultaSearchTest, PicksARowOfADiscoveredTable) {
     EXPECT_FALSE(c.Checks);
 }
 
+TEST_F(ConsultaSearchTest, TheLikeSettingIgnoresLetterCase) {
+    const struct {
+        const char* valor;
+        bool like;
+    } casos[] = {{"SI", true}, {"si", true}, {"Si", true}, {" SI", false}, {"NO", false}};
+    for (const auto& caso : casos) {
+        Ejecuta("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'UsaConsultaLike'");
+        Ejecuta(QString("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('UsaConsultaLike', '%1')")
+                    .arg(caso.valor));
+        const Lib_ClsCons3 c;
+        EXPECT_EQ(c.UsaConsultaLike(), caso.like) << caso.valor;
+    }
+}
+
 TEST_F(ConsultaSearchTest, CancelLeavesNoValues) {
     Lib_ClsCons3& c = Consultas();
     c.CampoDevuelto = "CODIGO";

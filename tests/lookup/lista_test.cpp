@@ -120,7 +120,8 @@ TEST_F(ListaTest, ArticleRowsAreColouredByStockLevelWhenAskedTo) {
     Ejecuta("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES ('A1', 'Con stock', 0, 5)");
     Ejecuta("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES ('A2', 'Bajo', 10, 4)");
     Ejecuta("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES ('A3', 'Nulo', NULL, NULL)");
-    for (const QString muestra : {"SI", "NO"}) {
+    // The flag ignores letter case.
+    for (const QString muestra : {"SI", "si", "Si", "NO"}) {
         auto v = std::make_unique<Lib_FrmCons3>();
         v->StkNivel1 = plat::Variant("255");
         v->StkNivel3 = plat::Variant(0xFF0000);
@@ -129,7 +130,7 @@ TEST_F(ListaTest, ArticleRowsAreColouredByStockLevelWhenAskedTo) {
         v->SQL = "SELECT IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock FROM VT_MA_ARTICULOS ORDER BY IDARTICULO";
         v->Load();
         ASSERT_EQ(v->Modelo().Filas(), 3);
-        const bool si = muestra == "SI";
+        const bool si = muestra != "NO";
         EXPECT_EQ(v->Modelo().Color(0), si ? 255 : -1);
         EXPECT_EQ(v->Modelo().Color(1), si ? 0xFF0000 : -1);
         EXPECT_EQ(v->Modelo().Color(2), -1);  // level 4 is a blank: no colour
@@ -159,6 +160,23 @@ TEST_F(ListaTest, SavedWidthsAndTheirLayout) {
     EXPECT_EQ(plat::ReadLines1252(RutaAnchos(carpeta.path()), &ok),
               (QStringList{"\"VT_PROVEEDORES\",\"111|222|\"", "\"VT_CLIENTES\",\"2000|1800|\""}));
     EXPECT_FALSE(QFileInfo::exists(RutaAnchosAux(carpeta.path())));
+}
+
+TEST_F(ListaTest, SavedWidthsThatAreNotPositiveOrWiderThanTheScreenAreIgnored) {
+    const QString sql = "SELECT CODIGO, RAZON_SOCIAL, NOMBRE, CONTACTO, Dada_De_Baja FROM VT_CLIENTES";
+    auto calculada = Abre(sql);
+    QFile f(RutaAnchos(carpeta.path()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"VT_CLIENTES\",\"0|-3000|abc|99999999|2500|\"\r\n");
+    f.close();
+    auto v = Abre(sql);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(v->AnchoColumnaTwips(i), calculada->AnchoColumnaTwips(i)) << i;
+        EXPECT_GT(v->Cabecera()->sectionSize(i), 0) << i;
+        EXPECT_GT(v->AnchoBusquedaTwips(i), 0) << i;
+    }
+    EXPECT_DOUBLE_EQ(v->AnchoColumnaTwips(4), 2500);
+    EXPECT_LE(v->AnchoVentanaTwips(), v->AnchoPantallaTwips());
 }
 
 TEST(AnchosColumnas, ASaveThatCannotWriteLeavesTheWidthsFile) {
@@ -377,6 +395,58 @@ TEST_F(ListaTest, EnterAcceptsTheSelectedRowOrNothing) {
     EXPECT_EQ(v->result(), QDialog::Accepted);
 }
 
+TEST_F(ListaTest, UpAndDownFromASearchBoxPickARowThatEnterAccepts) {
+    auto v = Abre("SELECT CODIGO, NOMBRE FROM VT_CLIENTES ORDER BY CODIGO");
+    v->CampoDevuelto = "NOMBRE";
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
+    v->CmbSearch(0)->setFocus();
+    const struct {
+        Qt::Key tecla;
+        int fila;  // selected afterwards
+    } pasos[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}};
+    for (const auto& p : pasos) {
+        QTest::keyClick(v->focusWidget(), p.tecla);
+        EXPECT_EQ(v->focusWidget(), v->Lista());
+        EXPECT_EQ(v->FilaSeleccionada(), p.fila);
+        // Back in the box, the same key goes on from the selected row.
+        v->CmbSearch(0)->setFocus();
+    }
+    QTest::keyClick(v->CmbSearch(0), Qt::Key_Down);
+    QTest::keyClick(v->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(v->ValorDevuelto.text(), "O'BRIEN");
+    EXPECT_EQ(v->result(), QDialog::Accepted);
+}
+
+TEST_F(ListaTest, F12ReportsMissingStockFromAnyControl) {
+    Ejecuta("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1', 'Tuerca')");
+    auto v = Abre("SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS");
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
+    v->SeleccionaFila(0);
+    for (const char* control : {"CmdAceptar", "CmdNueva"}) {
+        auto* boton = v->findChild<QPushButton*>(control);
+        boton->setFocus();
+        dialogos.answerMessage(plat::mb::No);
+        QTest::keyClick(boton, Qt::Key_F12);
+        ASSERT_FALSE(dialogos.prompts().empty()) << control;
+        EXPECT_EQ(dialogos.prompts().back().text, "Desea informar el articulo A1 Tuerca\r\ncomo un faltante de stock?");
+    }
+    EXPECT_EQ(dialogos.prompts().size(), 2u);
+    EXPECT_TRUE(v->isVisible());
+}
+
+TEST_F(ListaTest, BitColumnsShowZeroAndOne) {
+    for (const char* fila : {"'   1', 'A', 'RP_CAJA', 'x', 0", "'   2', 'B', 'RP_CAJA', 'x', 1",
+                             "'   3', 'C', 'RP_CAJA', 'x', NULL"})
+        Ejecuta(QString("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) VALUES (%1)")
+                    .arg(fila));
+    // A text column holding the words stays as it is.
+    auto v = Abre("SELECT ALMENU, NOMBRE, 'True' AS TEXTO FROM TA_CONFIG_RPTS ORDER BY CODIGO");
+    EXPECT_EQ(Columna(*v, 0), (QStringList{"0", "1", ""}));
+    EXPECT_EQ(Columna(*v, 2), (QStringList{"True", "True", "True"}));
+}
+
 TEST_F(ListaTest, MissingStockReportDoublesApostrophesAndNeedsARow) {
     Ejecuta("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A''1', 'Tuerca 1/2''')");
     auto v = Abre("SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS");
@@ -528,6 +598,21 @@ TEST_F(ListaTest, PickersListEveryOptionAndReturnTheChoice) {
         return d.result();
     });
     EXPECT_EQ(c.MenuOpciones("Elija", {"Solo esta"}), "Solo esta");
+
+    // The column spans the list: a click near its right edge picks the row.
+    dialogos.answerModal([](QDialog& d) {
+        Lib_FrmCons3& v = lookuptest::Ventana(d);
+        v.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&v));
+        QWidget* area = v.Lista()->viewport();
+        EXPECT_EQ(v.Cabecera()->sectionSize(0), area->width());
+        EXPECT_EQ(v.Modelo().Titulos(), QStringList{"Líneas"});
+        const int alto = v.Lista()->AltoFila();
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() - 3, alto + alto / 2));
+        QTest::keyClick(v.Lista(), Qt::Key_Return);
+        return d.result();
+    });
+    EXPECT_EQ(c.MenuOpciones("Líneas", {"Crédito", "Contado"}), "Contado");
 
     const QString archivo = Archivo("opciones.txt");
     ASSERT_TRUE(plat::WriteLines1252(archivo, {"uno", "dos", "tres"}));
