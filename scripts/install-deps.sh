@@ -14,7 +14,7 @@ PACKAGES=(
   libbenchmark-dev
   libinih-dev
   clang
-  help2man
+  help2man lintian
   xvfb xauth
 )
 
