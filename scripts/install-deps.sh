@@ -16,6 +16,7 @@ PACKAGES=(
   clang
   help2man
   xvfb xauth
+  openbox xdotool x11-utils xclip imagemagick python3
 )
 
 missing=()
