@@ -23,6 +23,7 @@ void ListaMarcable::keyPressEvent(QKeyEvent* evento) {
     const Qt::KeyboardModifiers modificadores = evento->modifiers() & ~Qt::KeypadModifier;
     if (evento->key() == Qt::Key_Space && modificadores == Qt::NoModifier) {
         if (QListWidgetItem* actual = currentItem()) actual->setSelected(!actual->isSelected());
+        buscado_.clear();  // a word typed after Space is a new one
         evento->accept();
         return;
     }
@@ -33,6 +34,7 @@ void ListaMarcable::keyPressEvent(QKeyEvent* evento) {
         evento->accept();
         return;
     }
+    buscado_.clear();
     QListWidget::keyPressEvent(evento);
 }
 

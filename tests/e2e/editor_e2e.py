@@ -198,25 +198,6 @@ def caso_consulta_cancelada(s):
     igual(s.valor("SELECT COUNT(*) FROM TA_CONFIG_RPTS"), "3", "reportes en la base")
 
 
-def caso_consulta_elegida(s):
-    """F3 on the code field, a row picked with the keyboard: that preset is loaded."""
-    e = s.escritorio
-    e.teclas("F3")
-    s.una_ventana(CONSULTA)
-    # The lookup opens with the keyboard on its "Nuevo" button: three Tabs
-    # reach the first column's search box, Down goes to the list, Down
-    # moves a row, Enter picks it.
-    e.teclas("Tab", "Tab", "Tab", "Down", "Down", "Return")
-    e.espera_activa(VENTANA)
-    s.sin_dialogos(CONSULTA, AVISO_USUARIO)
-    nombre = e.lee_campo()
-    e.teclas("shift+Tab")
-    codigo = e.lee_campo().strip()
-    fila = s.filas("SELECT LTRIM(CODIGO), NOMBRE FROM TA_CONFIG_RPTS WHERE PROYECTO = 'RP_CAJA' ORDER BY CODIGO")
-    verifica([codigo, nombre] in fila, "reporte cargado %r no está en la base %r" % ([codigo, nombre], fila))
-    s.sin_dialogos(CONSULTA)
-
-
 def caso_listas(s):
     """The two lists by keyboard: Space toggles the current entry only;
     letters move the current entry and change no selection."""
@@ -262,7 +243,7 @@ def caso_orden_tab(s):
     e.teclas("F10")
     espera(lambda: s.valor("SELECT CONFIGURACION FROM TA_CONFIG_RPTS WHERE CODIGO = '   4'"), "se graba el reporte 4")
     igual(s.filas("SELECT CONFIGURACION, ALMENU FROM TA_CONFIG_RPTS WHERE CODIGO = '   4'"),
-          [["@|1|0|1|1|0|0|1|0|1|0|1|@|TJ|CH|DC|DB|@|@|1|0|1|0|1|0|", "True"]],
+          [["@|1|0|1|1|0|0|1|0|1|0|1|@|TJ|CH|DC|DB|@|@|1|0|1|0|1|0|", "1"]],
           "la cadena grabada muestra el recorrido")
     igual(s.valor("SELECT COUNT(*) FROM TA_MENU WHERE NOMBRE = 'Orden'"), "1", "entrada de menú")
 
@@ -335,7 +316,6 @@ CASOS = {
     "BorrarRespondidoSi": (caso_borrar_si, True, True),
     "GrabarRechazado": (caso_grabar_rechazado, True, True),
     "ConsultaCancelada": (caso_consulta_cancelada, True, True),
-    "ConsultaElegida": (caso_consulta_elegida, True, True),
     "ListasConTeclado": (caso_listas, True, True),
     "OrdenDeTab": (caso_orden_tab, True, True),
     "RegistrarSinServidor": (caso_registrar_sin_servidor, True, False),

@@ -79,29 +79,20 @@ class Escritorio:
         return False
 
     def _arranca(self):
-        registro = open(os.path.join(self.carpeta, "xvfb.log"), "wb")
-        lectura, escritura = os.pipe()
-        # Xvfb picks a free display number itself and writes it to the pipe.
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(escritura), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(escritura,), stdout=registro, stderr=registro, stdin=subprocess.DEVNULL)
-        self.procesos.append(xvfb)
-        os.close(escritura)
-        numero = b""
-        limite = time.monotonic() + ESPERA
-        while not numero.endswith(b"\n"):
-            restante = limite - time.monotonic()
-            if restante <= 0 or xvfb.poll() is not None:
-                os.close(lectura)
-                raise FalloE2E("Xvfb no arrancó (ver xvfb.log)")
-            listo, _, _ = select.select([lectura], [], [], restante)
-            if listo:
-                parte = os.read(lectura, 16)
-                if not parte:
-                    break
-                numero += parte
-        os.close(lectura)
-        self.display = ":" + numero.decode().strip()
+        # A display number nobody uses: no lock file, no socket in the file
+        # system and none in the abstract namespace (which other programs'
+        # servers may share with this one even when /tmp is not shared; a
+        # client would reach their server there).
+        inicio = 100 + (os.getpid() * 7) % 800
+        for paso in range(200):
+            numero = 100 + (inicio - 100 + paso) % 800
+            if self._display_en_uso(numero):
+                continue
+            if self._arranca_xvfb(numero):
+                self.display = ":%d" % numero
+                break
+        else:
+            raise FalloE2E("ningún número de pantalla libre para Xvfb")
 
         casa = os.path.join(self.carpeta, "home")
         os.makedirs(casa, exist_ok=True)
@@ -116,6 +107,48 @@ class Escritorio:
                                    stdin=subprocess.DEVNULL)
         self.procesos.append(openbox)
         espera(self._hay_gestor, "openbox gestiona la pantalla " + self.display)
+
+    @staticmethod
+    def _display_en_uso(numero):
+        if os.path.exists("/tmp/.X%d-lock" % numero) or os.path.exists("/tmp/.X11-unix/X%d" % numero):
+            return True
+        try:
+            with open("/proc/net/unix") as f:
+                return ("/tmp/.X11-unix/X%d\n" % numero) in f.read()
+        except OSError:
+            return False
+
+    def _arranca_xvfb(self, numero):
+        """Starts Xvfb on :numero; True once it accepts clients."""
+        registro = open(os.path.join(self.carpeta, "xvfb.log"), "ab")
+        lectura, escritura = os.pipe()
+        # With -displayfd the server writes its number to the pipe once it is ready.
+        xvfb = subprocess.Popen(
+            ["Xvfb", ":%d" % numero, "-displayfd", str(escritura), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"],
+            pass_fds=(escritura,), stdout=registro, stderr=registro, stdin=subprocess.DEVNULL)
+        os.close(escritura)
+        leido = b""
+        limite = time.monotonic() + ESPERA
+        try:
+            while not leido.endswith(b"\n"):
+                restante = limite - time.monotonic()
+                if restante <= 0:
+                    break
+                listo, _, _ = select.select([lectura], [], [], restante)
+                if not listo:
+                    continue
+                parte = os.read(lectura, 16)
+                if not parte:
+                    break  # the server ended (the number was taken)
+                leido += parte
+        finally:
+            os.close(lectura)
+        if leido.strip() == str(numero).encode() and xvfb.poll() is None:
+            self.procesos.append(xvfb)
+            return True
+        termina(xvfb)
+        return False
 
     def _hay_gestor(self):
         salida = self.corre(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], comprobar=False)
