@@ -83,7 +83,7 @@ class Escritorio:
         # system and none in the abstract namespace (which other programs'
         # servers may share with this one even when /tmp is not shared; a
         # client would reach their server there).
-        inicio = 100 + (os.getpid() * 7) % 800
+        inicio = 100 + (os.getpid() * 7 + time.monotonic_ns() // 1000) % 800
         for paso in range(200):
             numero = 100 + (inicio - 100 + paso) % 800
             if self._display_en_uso(numero):
@@ -102,11 +102,28 @@ class Escritorio:
         self.entorno.update({"DISPLAY": self.display, "HOME": casa,
                              "XDG_CONFIG_HOME": os.path.join(casa, ".config"),
                              "XDG_RUNTIME_DIR": self.carpeta})
-        openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.entorno,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   stdin=subprocess.DEVNULL)
-        self.procesos.append(openbox)
-        espera(self._hay_gestor, "openbox gestiona la pantalla " + self.display)
+        # The server takes clients (a client may find it a moment after it said it is ready).
+        espera(lambda: self._conecta(), "Xvfb acepta clientes en " + self.display)
+        registro = open(os.path.join(self.carpeta, "openbox.log"), "wb")
+        openbox = None
+        try:
+            # A window manager that could not open the display is started again.
+            for _ in range(3):
+                openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.entorno,
+                                           stdout=registro, stderr=registro, stdin=subprocess.DEVNULL)
+                self.procesos.append(openbox)
+                espera(lambda: self._hay_gestor() or openbox.poll() is not None,
+                       "openbox gestiona la pantalla " + self.display)
+                if openbox.poll() is None:
+                    break
+            else:
+                raise FalloE2E("openbox no arrancó en " + self.display)
+        except FalloE2E as e:
+            detalle = ""
+            for nombre in ("xvfb.log", "openbox.log"):
+                with open(os.path.join(self.carpeta, nombre), errors="replace") as f:
+                    detalle += "\n--- %s ---\n%s" % (nombre, f.read()[-2000:])
+            raise FalloE2E(str(e) + detalle)
 
     @staticmethod
     def _display_en_uso(numero):
@@ -149,6 +166,11 @@ class Escritorio:
             return True
         termina(xvfb)
         return False
+
+    def _conecta(self):
+        r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.entorno,
+                           capture_output=True, timeout=ESPERA)
+        return r.returncode == 0
 
     def _hay_gestor(self):
         salida = self.corre(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], comprobar=False)
