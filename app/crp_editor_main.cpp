@@ -55,14 +55,58 @@ const char* const kUso =
     "--version           shows the program's version";
 
 // The options answered without a window.
-bool EsOpcionSinVentana(const QByteArray& argumento) {
-    return argumento == "--help" || argumento == "-h" || argumento == "--version" || argumento == "--create-demo";
+bool EsOpcionSinVentana(const QString& argumento) {
+    return argumento == QLatin1String("--help") || argumento == QLatin1String("-h") ||
+           argumento == QLatin1String("--version") || argumento == QLatin1String("--create-demo");
+}
+
+// Qt's own command-line options, which QApplication takes for itself (with
+// one dash or two; those of the first list take a value, as the next
+// argument or after "=").
+const char* const kOpcionesQtConValor[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                           "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                           "display", "name", "title", "geometry", "style", "stylesheet",
+                                           "qmljsdebugger"};
+const char* const kOpcionesQtSinValor[] = {"reverse", "widgetcount", "nograb", "dograb", "testability"};
+
+// The program's name and its own arguments: the command line without Qt's
+// options. Worked out before QApplication exists, so that a wrong call is
+// answered without a display.
+QStringList ArgumentosPropios(const QStringList& argumentos) {
+    QStringList propios;
+    if (!argumentos.isEmpty()) propios << argumentos.first();
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        if (a.startsWith(u'-') && a != QLatin1String("-") && a != QLatin1String("--")) {
+            QString nombre = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+            const qsizetype igual = nombre.indexOf(u'=');
+            const bool conIgual = igual >= 0;
+            if (conIgual) nombre.truncate(igual);
+            bool deQt = false;
+            for (const char* o : kOpcionesQtConValor) {
+                if (nombre != QLatin1String(o)) continue;
+                deQt = true;
+                if (!conIgual) ++i;  // its value
+            }
+            for (const char* o : kOpcionesQtSinValor)
+                if (!conIgual && nombre == QLatin1String(o)) deQt = true;
+            if (deQt) continue;
+        }
+        propios << a;
+    }
+    return propios;
+}
+
+QStringList ArgumentosPropios(int argc, char** argv) {
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
+    return ArgumentosPropios(argumentos);
 }
 
 // The modes without a window need no display.
 int SinVentana(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList argumentos = QCoreApplication::arguments();
+    const QStringList argumentos = ArgumentosPropios(QCoreApplication::arguments());
     const QString opcion = argumentos[1];
     if (opcion == QLatin1String("--help") || opcion == QLatin1String("-h")) {
         Escribe(stdout, QString::fromLatin1(kUso));
@@ -89,7 +133,16 @@ int SinVentana(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && EsOpcionSinVentana(QByteArray(argv[1]))) return SinVentana(argc, argv);
+    // Options are checked before the window system starts: the suite's
+    // parameter string begins with "@", so what begins with "-" after Qt's
+    // own options is an option of this program or a wrong call.
+    const QStringList propios = ArgumentosPropios(argc, argv);
+    if (propios.size() >= 2 && EsOpcionSinVentana(propios[1])) return SinVentana(argc, argv);
+    if (propios.size() >= 2 && propios[1].startsWith(u'-')) {
+        Escribe(stderr, QStringLiteral("crp-editor: unknown option ") + propios[1] + QStringLiteral("\n") +
+                            QString::fromLatin1(kUso));
+        return 2;
+    }
     // Reading the font configuration (fontconfig parses its files) is the
     // largest single piece of the start; it runs beside the connection to
     // the display instead of waiting for the window's first text. Fontconfig
@@ -104,15 +157,6 @@ int main(int argc, char** argv) {
     for (const QString& archivo : global::BasesEmbebidasDeInicio(argumentos.join(u' ')))
         plat::embedded::PreopenDatabase(archivo);
     QApplication app(argc, argv);
-    // Qt has taken its own options (-platform, -style, ...); the suite's
-    // parameter string begins with "@", so what still begins with "-" is
-    // an option this program does not have.
-    const QStringList resto = QCoreApplication::arguments().mid(1);
-    if (!resto.isEmpty() && resto.first().startsWith(u'-')) {
-        Escribe(stderr, QStringLiteral("crp-editor: unknown option ") + resto.first() + QStringLiteral("\n") +
-                            QString::fromLatin1(kUso));
-        return 2;
-    }
     QApplication::setApplicationName(QStringLiteral("crp-editor"));
     // The program's style from the first control on, so the window is
     // built once in the look it shows.

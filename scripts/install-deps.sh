@@ -16,6 +16,7 @@ PACKAGES=(
   clang
   help2man lintian
   xvfb xauth
+  openbox xdotool x11-utils xclip imagemagick python3
 )
 
 missing=()

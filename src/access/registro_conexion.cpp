@@ -48,6 +48,38 @@ int InformaFalloRegistro(const plat::RuntimeError& e) {
     return 0;
 }
 
+// While a connection is registered, the database layer's offer to try
+// again ("Desea Intentarlo Nuevamente") tries the typed connection again: it
+// never asks for other parameters, so no second access dialog opens over the
+// first and nothing but the typed connection can open.
+class MismosParametros : public db::ParametrosConexion {
+public:
+    MismosParametros(const QString& servidor, const QString& dbName, const QString& usuario,
+                     const QString& password, bool embebida)
+        : servidor_(servidor), dbName_(dbName), usuario_(usuario), password_(password), embebida_(embebida),
+          anterior_(db::DB_Dll::ParametrosConexionInstalados()) {
+        db::DB_Dll::SetParametrosConexion(this);
+    }
+    ~MismosParametros() override { db::DB_Dll::SetParametrosConexion(anterior_); }
+    MismosParametros(const MismosParametros&) = delete;
+    MismosParametros& operator=(const MismosParametros&) = delete;
+
+    bool PedirParametros(QString& servidor, QString& dbName, QString& usuario, QString& password,
+                         int& plataforma) override {
+        servidor = servidor_;
+        dbName = dbName_;
+        usuario = usuario_;
+        password = password_;
+        plataforma = embebida_ ? db::PlataformaEmbebida : db::PlataformaSQLServer;
+        return true;
+    }
+
+private:
+    QString servidor_, dbName_, usuario_, password_;
+    bool embebida_;
+    db::ParametrosConexion* anterior_;
+};
+
 }  // namespace
 
 QString TextoConexionPrueba(const QString& servidor, const QString& dbName, const QString& usuario,
@@ -155,12 +187,17 @@ ResultadoRegistro RegistraConexion(const DatosRegistro& datos, const QString& ru
                 capa.gUsuario = usuario;
                 capa.gUserPassWord = password;
                 capa.gDBName = dbName;
+                const MismosParametros reintento(servidor, dbName, usuario, password, embebida);
                 capa.OpenServerADODB(false, 3, QString(), true, true);
             },
             [&] {
                 if (conectadaDirecta) return;
                 db::DB_Dll& capa = db::DB();
-                if (capa.gOpenFlag && capa.gCnn()->State() != plat::adStateClosed) {
+                // Only the typed connection is registered: the layer must be
+                // open, and open to that server and database.
+                const bool abierta = capa.gOpenFlag && capa.gCnn()->State() != plat::adStateClosed;
+                if (abierta && capa.gServidor.trimmed().compare(servidor, Qt::CaseInsensitive) == 0 &&
+                    capa.gDBName.trimmed() == dbName) {
                     agregaLinea();
                     return;
                 }

@@ -2,6 +2,7 @@
 
 #include "db/db_dll.h"
 #include "editor/almacen_presets.h"
+#include "editor/lista_marcable.h"
 #include "editor/quenil.h"
 #include "global/es_administrador.h"
 #include "global/formato_ventana.h"
@@ -30,8 +31,10 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace editor {
 
@@ -86,21 +89,23 @@ QLabel* Etiqueta(const QString& nombre, const QString& texto, QWidget* padre) {
 
 }  // namespace
 
-// Key preview: the window sees every key of its controls first, once (the
-// application's filter sees each key again for every widget it propagates to).
+// Key preview: the window sees every key of its controls first, exactly
+// once. A key from the window system arrives at the window's QWindow before
+// Qt hands it to the focused control; that arrival is the one place where a
+// key is new. Keys passed from a control to its parents (a key the control
+// did not take) are the same key again and are never previewed: after a
+// modal dialog the window may still be inactive, with no focused control,
+// when that propagation reaches it.
 class RP_CFG_CAJAS::VistaPreviaTeclas : public QObject {
 public:
     explicit VistaPreviaTeclas(RP_CFG_CAJAS* ventana) : QObject(ventana), ventana_(ventana) {}
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType()) return false;
-        QWidget* foco = QApplication::focusWidget();
-        const bool primerDestino = foco ? objeto == foco : objeto == ventana_;
-        if (primerDestino && static_cast<QWidget*>(objeto)->window() == ventana_) {
-            auto* tecla = static_cast<QKeyEvent*>(evento);
-            ventana_->Form_KeyDown(plat::VirtualKey(*tecla), plat::ShiftState(tecla->modifiers()));
-        }
+        if (evento->type() != QEvent::KeyPress || objeto->isWidgetType()) return false;
+        if (objeto != ventana_->windowHandle()) return false;
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        ventana_->Form_KeyDown(plat::VirtualKey(*tecla), plat::ShiftState(tecla->modifiers()));
         return false;
     }
 
@@ -133,6 +138,8 @@ void RP_CFG_CAJAS::ConstruyeControles() {
                           this);
     addToolBar(Qt::TopToolBarArea, Quenil1_);
     connect(Quenil1_, &Quenil::ButtonClick, this, &RP_CFG_CAJAS::Quenil1_ButtonClick);
+    // A command may move the focus while a dialog keeps the window inactive.
+    connect(Quenil1_, &Quenil::ButtonClick, this, [this] { SigueAlFoco(); });
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Central"));
@@ -212,9 +219,8 @@ void RP_CFG_CAJAS::ConstruyeControles() {
         auto* v = new QVBoxLayout(w);
         v->setContentsMargins(8, 8, 8, 8);
         v->addWidget(Etiqueta(etiquetaNombre, etiquetaTexto, w));
-        lista = new QListWidget(w);
+        lista = new ListaMarcable(w);
         lista->setObjectName(nombreLista);
-        lista->setSelectionMode(QAbstractItemView::MultiSelection);
         v->addWidget(lista, 1);
         permitir->setParent(w);
         v->addWidget(permitir, 0, Qt::AlignRight);
@@ -285,9 +291,18 @@ void RP_CFG_CAJAS::ConstruyeControles() {
     vm->addStretch(1);
     cuerpo->addWidget(marco, 1);
 
-    // Tab order: heading, tabs, panels.
-    setTabOrder(txtFields_[0], txtFields_[1]);
-    setTabOrder(txtFields_[1], chkAlMenu_);
+    // Tab order: the window's visual order, top to bottom and left to right:
+    // the heading, the tabs with their lists, then each panel's control
+    // followed by its "Permitir".
+    auto opcion = [this](editor::Opcion o) -> QWidget* { return opciones_[static_cast<int>(o)]; };
+    const QList<QWidget*> orden = {
+        txtFields_[0], txtFields_[1], chkAlMenu_, SSTab1_->tabBar(), LstCpte_, ChkFields_[4], lstCptes_, ChkFields_[5],
+        txtFields_[2], txtFields_[3], ChkFields_[0], cboUnegocio_, ChkFields_[2], cboCaja_, ChkFields_[3],
+        opcion(Opcion::Resumido), ChkFields_[1], opcion(Opcion::SaldoInicial), ChkFields_[6],
+        opcion(Opcion::Totales), ChkFields_[7], opcion(Opcion::SoloCobranzas), ChkFields_[8],
+        opcion(Opcion::DetalleVentas), ChkFields_[9], opcion(Opcion::FiltroCpte), ChkFields_[10],
+    };
+    for (qsizetype i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
     resize(780, 600);
 }
 
@@ -362,6 +377,7 @@ void RP_CFG_CAJAS::Inicializa() {
             if (QLineEdit* codigo = Campo(QStringLiteral("CODIGO"))) codigo->setFocus(Qt::OtherFocusReason);
         },
     });
+    SigueAlFoco();
 }
 
 void RP_CFG_CAJAS::SeleccionaEntradaCero(QComboBox* combo) {
@@ -502,6 +518,7 @@ void RP_CFG_CAJAS::HabilitaEdicion(bool editando) {
     for (int i = 1; i < txtFields_.size(); ++i) txtFields_[i]->setEnabled(editando);
     Quenil1_->setEditando(editando);
     Quenil1_->setNavegando(!editando);
+    SigueAlFoco();
 }
 
 // ---- Check box reactions ----------------------------------------------------------------------
@@ -611,22 +628,8 @@ bool RP_CFG_CAJAS::eventFilter(QObject* objeto, QEvent* evento) {
     if (index < 0) return QMainWindow::eventFilter(objeto, evento);
 
     switch (evento->type()) {
-    // A field keeps its focus while a dialog or a popup is up: returning to
-    // it is no new focus.
     case QEvent::FocusIn:
-        if (campoConFoco_ != campo) {
-            campoConFoco_ = campo;
-            txtFields_GotFocus(index);
-        }
-        break;
-    case QEvent::FocusOut: {
-        const auto razon = static_cast<QFocusEvent*>(evento)->reason();
-        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && campoConFoco_ == campo) {
-            campoConFoco_ = nullptr;
-            txtFields_LostFocus(index);
-        }
-        break;
-    }
+    case QEvent::FocusOut: SigueAlFoco(); break;
     case QEvent::KeyPress: {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         int keyCode = plat::VirtualKey(*tecla);
@@ -653,14 +656,49 @@ bool RP_CFG_CAJAS::eventFilter(QObject* objeto, QEvent* evento) {
 
 void RP_CFG_CAJAS::Form_KeyDown(int keyCode, int /*shift*/) { Quenil1_->Tecla(keyCode); }
 
+// The field that shows the focus colour and sets the toolbar's lookup switch
+// is the window's own focused control: the one that has the focus while the
+// window is active, and the one that gets it back when the window is
+// activated again. Focus events alone do not follow it: a control focused
+// while the window is inactive (right after a dialog or a lookup window
+// closed) gets no event until the window is activated, and the control that
+// had it gets none at all. So the window compares after each focus event,
+// each activation and each command that may move the focus.
+void RP_CFG_CAJAS::SigueAlFoco() {
+    auto* campo = qobject_cast<QLineEdit*>(focusWidget());
+    if (campo && (!txtFields_.contains(campo) || !campo->isEnabled())) campo = nullptr;
+    if (campo == campoConFoco_) return;
+    QLineEdit* anterior = campoConFoco_;
+    campoConFoco_ = campo;
+    if (anterior) txtFields_LostFocus(static_cast<int>(txtFields_.indexOf(anterior)));
+    if (campo) txtFields_GotFocus(static_cast<int>(txtFields_.indexOf(campo)));
+}
+
+void RP_CFG_CAJAS::changeEvent(QEvent* evento) {
+    QMainWindow::changeEvent(evento);
+    if (evento->type() == QEvent::ActivationChange) SigueAlFoco();
+}
+
+namespace {
+
+// A field's colours for the active and inactive window; a disabled field
+// keeps the style's disabled look.
+void ColoresCampo(QLineEdit* campo, qint64 fondo, qint64 letra) {
+    QPalette p = campo->palette();
+    for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(grupo, QPalette::Base, plat::ColorFromWindows(fondo));
+        p.setColor(grupo, QPalette::Text, plat::ColorFromWindows(letra));
+    }
+    campo->setPalette(p);
+}
+
+}  // namespace
+
 void RP_CFG_CAJAS::txtFields_GotFocus(int index) {
     QLineEdit* t = txtFields(index);
     if (!t) return;
     campoActual_ = index;
-    QPalette p = t->palette();
-    p.setColor(QPalette::Base, plat::ColorFromWindows(global::gColorFondo));
-    p.setColor(QPalette::Text, plat::ColorFromWindows(global::gColorLetra));
-    t->setPalette(p);
+    ColoresCampo(t, global::gColorFondo, global::gColorLetra);
     textoActual_ = t;
     Quenil1_->setConsultando(!t->property("Tag").toString().isEmpty());
 }
@@ -668,10 +706,7 @@ void RP_CFG_CAJAS::txtFields_GotFocus(int index) {
 void RP_CFG_CAJAS::txtFields_LostFocus(int index) {
     QLineEdit* t = txtFields(index);
     if (!t) return;
-    QPalette p = t->palette();
-    p.setColor(QPalette::Base, plat::ColorFromWindows(0xFFFFFF));
-    p.setColor(QPalette::Text, plat::ColorFromWindows(0));
-    t->setPalette(p);
+    ColoresCampo(t, 0xFFFFFF, 0);
     Quenil1_->setConsultando(false);
 }
 
@@ -680,6 +715,7 @@ void RP_CFG_CAJAS::txtFields_KeyDown(int index, int& keyCode, int /*shift*/) {
     if (!t) return;
     if (keyCode == plat::vk::Return) ValidaCampo(t);
     if (!hayError_) UtilityLibrary::NavegaConTeclado(keyCode, t);
+    SigueAlFoco();
 }
 
 void RP_CFG_CAJAS::txtFields_KeyPress(int index, int& keyAscii) {

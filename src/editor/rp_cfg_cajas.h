@@ -92,10 +92,13 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
 
 private:
     class VistaPreviaTeclas;
     void ConstruyeControles();
+    // Runs the focus reactions when the window's focused field changed.
+    void SigueAlFoco();
     QVector<QWidget*> Campos() const;
     QLineEdit* Campo(const QString& nombre) const;
     int InformaError(const plat::RuntimeError& error, const QString& rutina);

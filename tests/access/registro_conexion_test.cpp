@@ -108,6 +108,44 @@ TEST_F(RegistroTest, UnServidorQueRechazaNoEscribeNada) {
     EXPECT_EQ(dialogos.unanswered(), 1);  // the last message only has OK
 }
 
+// The layer's offer to try again, answered "Sí", during a registration: it
+// tries the typed server again instead of asking for other parameters, so
+// another database chosen there can never be registered under the typed
+// server's name.
+TEST_F(RegistroTest, ReintentarNoPideOtrosParametrosNiRegistraOtraBase) {
+    struct OtraBase : db::ParametrosConexion {
+        QString archivo;
+        int pedidos = 0;
+        bool PedirParametros(QString& servidor, QString& dbName, QString& usuario, QString&, int& plataforma) override {
+            ++pedidos;
+            servidor = "SQLITE";
+            dbName = archivo;
+            usuario = "sa";
+            plataforma = db::PlataformaEmbebida;
+            return true;
+        }
+    } otra;
+    otra.archivo = base;
+    struct Instalada {
+        db::ParametrosConexion* anterior = db::DB_Dll::ParametrosConexionInstalados();
+        explicit Instalada(db::ParametrosConexion* p) { db::DB_Dll::SetParametrosConexion(p); }
+        ~Instalada() { db::DB_Dll::SetParametrosConexion(anterior); }
+    } instalada(&otra);
+    const int puerto = testsupport::FreeLoopbackPort();
+    ASSERT_GT(puerto, 0);
+    const QString servidor = QStringLiteral("127.0.0.1:%1").arg(puerto);
+    dialogos.answerMessage(plat::mb::Yes).answerMessage(plat::mb::No);
+
+    const ResultadoRegistro r = RegistraConexion({servidor, "GESTION", "sa", "clave"}, Bases(), App());
+    EXPECT_EQ(r, ResultadoRegistro::SinConexion);
+    EXPECT_EQ(otra.pedidos, 0);
+    ASSERT_EQ(dialogos.prompts().size(), 3u);
+    EXPECT_EQ(dialogos.prompts()[0].title, " Error de Conexion a Base de Datos");
+    EXPECT_EQ(dialogos.prompts()[1].title, " Error de Conexion a Base de Datos");
+    EXPECT_EQ(dialogos.prompts()[2].title, "AVISO AL OPERADOR");
+    EXPECT_FALSE(QFile::exists(Bases()));
+}
+
 TEST_F(RegistroTest, ElUsuarioTecleadoConectaPeroNoSeGuarda) {
     testsupport::PgServer pg;
     if (!pg.available()) GTEST_SKIP() << pg.absentReason().toStdString();

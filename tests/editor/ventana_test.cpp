@@ -82,6 +82,9 @@ protected:
         QTest::keyClicks(Codigo(), codigo);
         QTest::keyClick(Codigo(), Qt::Key_Return);
     }
+    // A key as the window system delivers it: to the window, which hands it
+    // to its focused control.
+    void Tecla(Qt::Key tecla) { QTest::keyClick(ventana->windowHandle(), tecla); }
     void Pulsa(const char* caption) {
         QAction* a = ventana->Quenil1()->Boton(QString::fromLatin1(caption));
         ASSERT_NE(a, nullptr);
@@ -191,7 +194,7 @@ TEST_F(VentanaTest, WorkedExampleLoadsIntoTheControlsAndSavesBack) {
     EXPECT_EQ(ventana->Opcion(Opcion::Totales)->checkState(), Qt::Checked);
     EXPECT_EQ(QApplication::focusWidget(), Nombre());  // a valid Enter moves on
 
-    QTest::keyClick(Nombre(), Qt::Key_F10);  // GRABAR
+    Tecla(Qt::Key_F10);  // GRABAR
     EXPECT_EQ(Filas(QStringLiteral("SELECT CONFIGURACION FROM TA_CONFIG_RPTS WHERE CODIGO = '   7'")), QStringList{ejemplo});
     EsperaEstadoInicial(QStringLiteral("8"));
 }
@@ -239,7 +242,7 @@ TEST_F(VentanaTest, FilterRuleOnClicksAndOnLoad) {
     for (int i = 6; i <= 9; ++i) EXPECT_FALSE(ventana->ChkFields(i)->isEnabled()) << i;
 
     // CANCELAR (Esc): every box off and enabled again.
-    QTest::keyClick(Nombre(), Qt::Key_Escape);
+    Tecla(Qt::Key_Escape);
     EsperaEstadoInicial(QStringLiteral("4"));
 }
 
@@ -262,7 +265,7 @@ TEST_F(VentanaTest, SavesANewPresetPinnedThenUpdatesAndUnpinsIt) {
     EXPECT_EQ(ventana->chkAlMenu()->checkState(), Qt::Checked);
     QTest::mouseClick(ventana->chkAlMenu(), Qt::LeftButton);
     Nombre()->setFocus();
-    QTest::keyClick(Nombre(), Qt::Key_F10);
+    Tecla(Qt::Key_F10);
     EXPECT_EQ(Filas(QStringLiteral("SELECT ALMENU FROM TA_CONFIG_RPTS WHERE CODIGO = '   4'")), QStringList{QStringLiteral("False")});
     EXPECT_TRUE(Filas(QStringLiteral("SELECT CLAVE FROM TA_MENU WHERE NOMBRE = 'Arqueo'")).isEmpty());
     EXPECT_TRUE(Filas(QStringLiteral("SELECT USUARIO FROM TA_TAREAS WHERE TAREA = 'D753002'")).isEmpty());
@@ -285,7 +288,7 @@ TEST_F(VentanaTest, DeleteAsksAndNoChangesNothing) {
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_RPTS WHERE CODIGO = '   2'")), QStringList{"1"});
 
     dialogos.answerMessage(plat::mb::Yes);
-    QTest::keyClick(Nombre(), Qt::Key_F9);
+    Tecla(Qt::Key_F9);
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_RPTS WHERE CODIGO = '   2'")), QStringList{"0"});
     // The only entry is gone, and with it the group and every right to both.
     EXPECT_TRUE(Filas(QStringLiteral("SELECT CLAVE FROM TA_MENU WHERE CLAVE LIKE 'D7530%'")).isEmpty());
@@ -358,7 +361,7 @@ TEST_F(VentanaTest, DateFieldTakesTodayOnRightClickAndTheLookupSwitchFollowsTheF
     EXPECT_EQ(QApplication::focusWidget(), ventana->txtFields(3));  // moved on as with Enter
     EXPECT_EQ(desde->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_TRUE(ventana->Quenil1()->Consultando());
-    QTest::keyClick(ventana->txtFields(3), Qt::Key_F3);  // CONSULTAR
+    Tecla(Qt::Key_F3);  // CONSULTAR
     EXPECT_EQ(ventana->txtFields(3)->text(), plat::UtilityLibrary::FechaActual());
 }
 
@@ -397,10 +400,10 @@ TEST_F(VentanaTest, ToolbarShowsItsKeysAndCerrarEndsTheProgram) {
         EXPECT_TRUE(a->toolTip().contains(tecla)) << a->toolTip().toStdString();
     }
     // Keys of disabled buttons do nothing: F10 while waiting for a code.
-    QTest::keyClick(Codigo(), Qt::Key_F10);
+    Tecla(Qt::Key_F10);
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_RPTS")), QStringList{"3"});
 
-    QTest::keyClick(Codigo(), Qt::Key_F12);
+    Tecla(Qt::Key_F12);
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(fines, 1);
     EXPECT_EQ(RP_CFG_CAJAS::VentanaPrincipal(), nullptr);
@@ -485,6 +488,150 @@ TEST_F(VentanaTest, AsksBeforeOverwritingAPresetChangedSinceItWasOpened) {
     EXPECT_EQ(dialogos.prompts().size(), 1u);
     EXPECT_EQ(Filas(QStringLiteral("SELECT NOMBRE FROM TA_CONFIG_RPTS WHERE CODIGO = '   1'")),
               QStringList{QStringLiteral("Mi cambio")});
+}
+
+// A dialog after which the window manager has not yet given the keyboard
+// back to the window: another window is active when the dialog returns, as
+// it is for a moment on a real desktop.
+class DialogosQueDesactivan : public plat::ScriptedDialogs {
+public:
+    int MsgBox(const QString& prompt, int style, const QString& title) override {
+        Desactiva();
+        return ScriptedDialogs::MsgBox(prompt, style, title);
+    }
+    int ShowModal(QDialog& window) override {
+        Desactiva();
+        return ScriptedDialogs::ShowModal(window);
+    }
+    QWidget otra;
+
+private:
+    void Desactiva() {
+        otra.show();
+        otra.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&otra));
+    }
+};
+
+TEST_F(VentanaTest, AToolbarKeyIsHandledOnceAlsoWhenTheWindowIsInactiveAfterTheDialog) {
+    Abre();
+    Confirma(QStringLiteral("2"));
+    DialogosQueDesactivan desactivan;
+    desactivan.answerMessage(plat::mb::No).answerMessage(plat::mb::Yes);
+    Tecla(Qt::Key_F9);
+    // One question; the second answer ("Sí") is never used.
+    ASSERT_EQ(desactivan.prompts().size(), 1u);
+    EXPECT_EQ(desactivan.prompts()[0].title, QStringLiteral("ATENCIÓN"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_RPTS WHERE CODIGO = '   2'")), QStringList{"1"});
+    EXPECT_EQ(Nombre()->text(), QStringLiteral("Resumen semanal"));
+}
+
+TEST_F(VentanaTest, FocusColourAndLookupSwitchFollowTheFocusedFieldAlsoAfterALookup) {
+    Abre();
+    global::gColorFondo = 0xFFFF00;  // cyan, so the focus colour differs from white
+    const QColor foco = plat::ColorFromWindows(0xFFFF00);
+    const QColor blanco(Qt::white);
+    Codigo()->clearFocus();
+    Codigo()->setFocus();
+    EXPECT_EQ(Codigo()->palette().color(QPalette::Active, QPalette::Base), foco);
+
+    // The pick ends while another window has the keyboard; Enter then moves
+    // the focus to the name field.
+    DialogosQueDesactivan desactivan;
+    desactivan.answerModal([](QDialog& d) {
+        auto& lista = dynamic_cast<lookup::Lib_FrmCons3&>(d);
+        lista.SeleccionaFila(0);
+        lista.CmdAceptar_Click();
+        return d.result();
+    });
+    Tecla(Qt::Key_F3);
+    ASSERT_TRUE(ventana->Quenil1()->Editando());
+    EXPECT_EQ(ventana->focusWidget(), Nombre());
+    EXPECT_EQ(Codigo()->palette().color(QPalette::Active, QPalette::Base), blanco);
+    EXPECT_EQ(Nombre()->palette().color(QPalette::Active, QPalette::Base), foco);
+    EXPECT_FALSE(ventana->Quenil1()->Boton(QStringLiteral("CONSULTAR"))->isEnabled());
+
+    // After the save the name field is disabled: it looks disabled, neither
+    // in the focus colour nor white; the code field has the focus colour.
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    Nombre()->setFocus();
+    Tecla(Qt::Key_F10);
+    ASSERT_FALSE(Nombre()->isEnabled());
+    const QPalette estilo = QApplication::palette(Nombre());
+    EXPECT_EQ(Nombre()->palette().color(QPalette::Disabled, QPalette::Base), estilo.color(QPalette::Disabled, QPalette::Base));
+    EXPECT_EQ(Nombre()->palette().color(QPalette::Disabled, QPalette::Text), estilo.color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(Nombre()->palette().color(QPalette::Active, QPalette::Base), blanco);
+    EXPECT_EQ(Codigo()->palette().color(QPalette::Active, QPalette::Base), foco);
+    EXPECT_TRUE(ventana->Quenil1()->Boton(QStringLiteral("CONSULTAR"))->isEnabled());
+}
+
+// Keys on the two lists: Space toggles the current entry only, letters move
+// the current entry (entries' leading blanks do not count) and leave every
+// mark as it was.
+TEST_F(VentanaTest, ListKeysToggleOnlyTheCurrentEntry) {
+    Abre();
+    Confirma(QStringLiteral("4"));
+    struct Paso {
+        QListWidget* lista;
+        Qt::Key tecla;
+        int actual;                // the current entry after the key
+        QVector<bool> seleccion;  // the marks after the key
+    };
+    QListWidget* medios = ventana->LstCpte();
+    QListWidget* cptes = ventana->lstCptes();
+    medios->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    const Paso pasos[] = {
+        {medios, Qt::Key_T, 1, {true, true, true, true, true}},
+        {medios, Qt::Key_Space, 1, {true, false, true, true, true}},
+        {medios, Qt::Key_D, 3, {true, false, true, true, true}},
+        {cptes, Qt::Key_Space, 0, {true, false, false, false, false}},
+        {cptes, Qt::Key_N, 1, {true, false, false, false, false}},
+        {cptes, Qt::Key_N, 2, {true, false, false, false, false}},  // the same letter again: the next one
+        {cptes, Qt::Key_Space, 2, {true, false, true, false, false}},
+        {cptes, Qt::Key_Space, 2, {true, false, false, false, false}},
+    };
+    int n = 0;
+    for (const Paso& p : pasos) {
+        ventana->SSTab1()->setCurrentIndex(p.lista == medios ? 0 : 1);
+        p.lista->setFocus();
+        QTest::keyClick(p.lista, p.tecla);
+        EXPECT_EQ(p.lista->currentRow(), p.actual) << "paso " << n;
+        EXPECT_EQ(Seleccion(p.lista), p.seleccion) << "paso " << n;
+        ++n;
+    }
+    Nombre()->setFocus();
+    Tecla(Qt::Key_F10);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CONFIGURACION FROM TA_CONFIG_RPTS WHERE CODIGO = '   4'")),
+              QStringList{QStringLiteral("@|0|0|0|0|0|0|0|0|0|0|0|@|EF|CH|DC|DB|@|FA|@|0|0|0|0|0|0|")});
+}
+
+TEST_F(VentanaTest, TabFollowsTheVisualOrder) {
+    Abre();
+    Confirma(QStringLiteral("4"));
+    const QStringList esperado = {"txtFields_0", "txtFields_1", "chkAlMenu", "qt_tabwidget_tabbar", "LstCpte",
+                                  "ChkFields_4", "txtFields_2", "txtFields_3", "ChkFields_0", "cboUnegocio",
+                                  "ChkFields_2", "cboCaja", "ChkFields_3", "chkresumido", "ChkFields_1",
+                                  "ChkSaldoInicial", "ChkFields_6", "ChkTotales", "ChkFields_7", "ChkSoloCobranzas",
+                                  "ChkFields_8", "chkDetallevtas", "ChkFields_9", "chkFiltroCpte", "ChkFields_10"};
+    Codigo()->setFocus();
+    QStringList visitados;
+    for (int i = 0; i < esperado.size(); ++i) {
+        visitados << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(visitados, esperado);
+}
+
+// A state the configuration string cannot hold is reported with its number and its text.
+TEST_F(VentanaTest, AStoredStateOutOfRangeIsReportedWithItsText) {
+    vista->Execute(QStringLiteral("UPDATE TA_CONFIG_RPTS SET CONFIGURACION = '@|0|7|@|@|@|' WHERE CODIGO = '   3'"));
+    Abre();
+    dialogos.answerMessage(plat::mb::Abort);
+    Confirma(QStringLiteral("3"));
+    ASSERT_EQ(dialogos.prompts().size(), 1u);
+    EXPECT_TRUE(dialogos.prompts()[0].text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (380) Invalid property value")))
+        << dialogos.prompts()[0].text.toStdString();
 }
 
 }  // namespace

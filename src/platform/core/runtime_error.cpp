@@ -15,6 +15,7 @@ QString standardDescription(long number) {
     case err::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case err::TypeMismatch: return QStringLiteral("Type mismatch");
     case err::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
+    case err::InvalidPropertyValue: return QStringLiteral("Invalid property value");
     case err::FileNotFound: return QStringLiteral("File not found");
     case err::PathNotFound: return QStringLiteral("Path not found");
     case err::AdoNoCurrentRecord:

@@ -28,6 +28,7 @@ inline constexpr long Overflow = 6;
 inline constexpr long SubscriptOutOfRange = 9;
 inline constexpr long TypeMismatch = 13;
 inline constexpr long InvalidUseOfNull = 94;
+inline constexpr long InvalidPropertyValue = 380;
 inline constexpr long FileNotFound = 53;
 inline constexpr long PathNotFound = 76;
 
