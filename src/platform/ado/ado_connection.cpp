@@ -382,7 +382,8 @@ QString Connection::DefaultDatabase() const {
 void Connection::setDefaultDatabase(const QString& name) {
     requireOpen();
     // Naming the database already in use again changes nothing: no round trip.
-    if (!defaultDatabase_.isEmpty() && name.trimmed().compare(defaultDatabase_, Qt::CaseInsensitive) == 0) return;
+    // (Compared as written: a file name may differ by letter case alone.)
+    if (!defaultDatabase_.isEmpty() && name.trimmed() == defaultDatabase_) return;
     defaultDatabase_.clear();
     runCommand(QStringLiteral("DefaultDatabase=") + name, [&] { backend_->setDefaultDatabase(name); });
     defaultDatabase_ = name.trimmed();

@@ -112,3 +112,51 @@ TEST_F(ReadCacheOn, UpdatableRecordsetsAndFailedReadsAreNotKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReadCacheOn, ReadsAnnouncedAheadTravelWithTheNextReadAndKeepTheirOwnRows) {
+    cn->Execute(QStringLiteral("INSERT INTO TA_CCOSTO VALUES ('2','Leche')"));
+    sent.clear();
+    const plat::ReadCache cache;
+    const QString uno = QStringLiteral("SELECT DESCRIPCION FROM TA_CCOSTO WHERE CODIGO = '1'");
+    const QString vacia = QStringLiteral("SELECT * FROM TA_CCOSTO WHERE CODIGO = 'x'");
+    cn->PrefetchReads({uno, vacia, kRead});
+    EXPECT_EQ(read(), (sqlitetest::Lines{"1|Pan", "2|Leche"}));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], kRead + QStringLiteral("\r\n") + uno + QStringLiteral("\r\n") + vacia);
+    // Each announced read gets its own result, an empty one included.
+    EXPECT_EQ(sqlitetest::Rows(*cn, uno), sqlitetest::Lines{"Pan"});
+    EXPECT_EQ(sqlitetest::Rows(*cn, vacia), sqlitetest::Lines{});
+    EXPECT_EQ(sent.size(), 1);
+}
+
+TEST_F(ReadCacheOn, AnnouncedReadsAreDroppedByAWriteOrAFailingBatch) {
+    const plat::ReadCache cache;
+    const QString otra = QStringLiteral("SELECT COUNT(*) FROM TA_CCOSTO");
+    cn->PrefetchReads({otra});
+    cn->Execute(QStringLiteral("INSERT INTO TA_CCOSTO VALUES ('2','Leche')"));
+    read();
+    EXPECT_EQ(sent.last(), kRead);  // the write came between: sent alone
+    EXPECT_EQ(sqlitetest::Scalar(*cn, otra), "2");
+
+    // A batch the engine does not answer in full: the read goes out alone,
+    // and only its own outcome counts.
+    const QString mala = QStringLiteral("SELECT * FROM NO_EXISTE");
+    const QString nueva = kRead + QStringLiteral(" ");
+    cn->PrefetchReads({mala});
+    EXPECT_EQ(sqlitetest::Rows(*cn, nueva), (sqlitetest::Lines{"1|Pan", "2|Leche"}));
+    EXPECT_EQ(cn->errors().Count(), 0);
+    EXPECT_EQ(sent.last(), nueva);
+    EXPECT_EQ(sent[sent.size() - 2], nueva + QStringLiteral("\r\n") + mala);
+}
+
+TEST_F(SuiteDb, NamingTheDefaultDatabaseInUseSendsNothing) {
+    QStringList sent;
+    cn->setStatementSink([&](const QString& s) { sent << s; });
+    cn->setDefaultDatabase(path);
+    cn->setDefaultDatabase(QStringLiteral(" ") + path + QStringLiteral(" "));
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(u'|').toStdString();
+}
+
+}  // namespace
