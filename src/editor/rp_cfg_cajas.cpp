@@ -88,7 +88,7 @@ QString LecturaComprobantes() {
     return QStringLiteral("SELECT CODIGO, DESCRIPCION FROM V_TA_CPTE GROUP BY CODIGO,DESCRIPCION ORDER BY CODIGO");
 }
 
-// What Inicializa reads, sent ahead in one batch at start-up: the lists, the
+// What Inicializa reads, sent ahead in one batch: the lists, the
 // administrator test, the preset codes. The unit list starts on its empty
 // entry, so the registers are first read for the unit "".
 QStringList LecturasInicializa() {
@@ -351,7 +351,6 @@ void RP_CFG_CAJAS::Form_Load() {
         [&] { SkinFramework1.ApplyWindow(this); },
         [&] { SkinFramework1.setOptions(SkinFramework1.Options() | 1); },
     });
-    plat::RunSteps({[&] { db::DB().AnticipaLecturas(LecturasInicializa()); }});
     Inicializa();
     global::FormatoVentana(this);
 }
@@ -376,6 +375,9 @@ void RP_CFG_CAJAS::Form_Unload() {
 // ---- Empty state and lists --------------------------------------------------------------------
 
 void RP_CFG_CAJAS::Inicializa() {
+    // The lists are read in one batch, and an identical read once.
+    const plat::ReadCache lecturas;
+    plat::RunSteps({[&] { db::DB().AnticipaLecturas(LecturasInicializa()); }});
     plat::RunSteps({
         [&] {
             LstCpte_->clear();

@@ -217,6 +217,10 @@ void IniciaSistema(bool permiteIni, const QString& parametros, QString& cadenaCo
             enBaseAbierta([&] { gUsuarioLogeado = base.gUsuario; }),
             enBaseAbierta([&] { base.gCnn()->setCommandTimeout(gTimeOut); }),
             enBaseAbierta([&] { base.gCnn()->setIsolationLevel(plat::adXactReadUncommitted); }),
+            // A connection already open: the same reads go out with the next one.
+            [&] {
+                if (yaAbierta) base.AnticipaLecturas(LecturasDeArranque(base.gUsuario));
+            },
             // 12. Values that need the database name.
             conNombreBase([&] {
                 gCadenaODBC = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario +

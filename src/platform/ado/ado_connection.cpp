@@ -248,7 +248,7 @@ ExecResult Connection::runForRecordset(const QString& commandText, long* records
 }
 
 ExecResult Connection::runStatement(const QString& commandText, long* recordsAffected,
-                                    const std::function<ExecResult()>& call) {
+                                    const std::function<ExecResult()>& call, const long* rowsHandedOver) {
     requireOpen();
     if (ReadCache::active() && !ReadCache::cacheable(commandText)) ReadCache::invalidate();
     // A USE in the text may change the default database behind our back.
@@ -268,12 +268,12 @@ ExecResult Connection::runStatement(const QString& commandText, long* recordsAff
     try {
         result = call();
     } catch (const ProviderError& e) {
-        writeTrace(clock, commandText, 0, -1, e.items());
+        writeTrace(clock, commandText, rowsHandedOver ? *rowsHandedOver : 0, -1, e.items());
         fail(e);
     }
     if (recordsAffected) *recordsAffected = result.recordsAffected;
     if (!result.diagnostics.isEmpty()) errors_.Replace(result.diagnostics);
-    const long rows = RowsOf(result.results);
+    const long rows = RowsOf(result.results) + (rowsHandedOver ? *rowsHandedOver : 0);
     if (result.rest && !result.failed) {
         // The line waits for the last row.
         SqlTrace::Line line;
@@ -311,7 +311,25 @@ void Connection::runCommand(const QString& traceText, const std::function<void()
 }
 
 void Connection::ExecuteRows(const QString& commandText, RowSink& sink, long* recordsAffected) {
-    runStatement(commandText, recordsAffected, [&] { return backend_->executeRows(commandText, sink, commandTimeout_); });
+    if (!SqlTrace::on()) {
+        runStatement(commandText, recordsAffected,
+                     [&] { return backend_->executeRows(commandText, sink, commandTimeout_); });
+        return;
+    }
+    // The rows handed over are the rows read, for the trace's line.
+    struct Counting final : RowSink {
+        RowSink& to;
+        long rows = 0;
+        explicit Counting(RowSink& s) : to(s) {}
+        void columns(const QVector<ColumnInfo>& c) override { to.columns(c); }
+        bool row(const QByteArrayView* cells, int count) override {
+            ++rows;
+            return to.row(cells, count);
+        }
+    } counting(sink);
+    runStatement(
+        commandText, recordsAffected, [&] { return backend_->executeRows(commandText, counting, commandTimeout_); },
+        &counting.rows);
 }
 
 long Connection::BeginTrans() {

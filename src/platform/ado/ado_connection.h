@@ -93,7 +93,9 @@ private:
     ExecResult runForRecordset(const QString& commandText, long* recordsAffected, bool stream);
     void traceStatement(const QString& text) const;
     // The one path of every statement: trace, run, keep the diagnostics, raise a failure.
-    ExecResult runStatement(const QString& commandText, long* recordsAffected, const std::function<ExecResult()>& call);
+    // `rowsHandedOver`: rows the call handed to a sink, for the trace's line.
+    ExecResult runStatement(const QString& commandText, long* recordsAffected, const std::function<ExecResult()>& call,
+                            const long* rowsHandedOver = nullptr);
     // A round trip that is not a statement's (transaction commands, the
     // catalogue's lists): sink, trace line, failure into Errors.
     void runCommand(const QString& traceText, const std::function<void()>& call);

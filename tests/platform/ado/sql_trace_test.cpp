@@ -88,6 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                               plat::adLockReadOnly);
                   },
                   "SELECT CODIGO FROM TA_CCOSTO", "rows=2", "affected=-1", "", 0},
+        TraceCase{"RowsHandedToASink",
+                  [](plat::Connection& cn) {
+                      struct Ignora final : plat::RowSink {
+                          void columns(const QVector<plat::ColumnInfo>&) override {}
+                          bool row(const QByteArrayView*, int) override { return true; }
+                      } ignora;
+                      cn.ExecuteRows(QStringLiteral("SELECT CODIGO FROM TA_CCOSTO"), ignora);
+                  },
+                  "SELECT CODIGO FROM TA_CCOSTO", "rows=2", "affected=-1", "", 0},
         TraceCase{"WriteCountsRecordsAffected",
                   [](plat::Connection& cn) {
                       cn.Execute(QStringLiteral("UPDATE TA_CCOSTO\r\nSET DESCRIPCION = 'x\tC:\\tmp'"));
