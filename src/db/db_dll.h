@@ -129,6 +129,11 @@ public:
                         std::shared_ptr<plat::Connection> Conexionactiva = nullptr, int CursorType = 0,
                         int LockType = 1, int Options = -1, bool ConvOracle = true);
     void CierraRecordset(const std::shared_ptr<plat::Recordset>& LrcsTemp);
+    // Reads that AbrirRecordset will open soon, named before they are sent:
+    // while a start-up read cache is in force they travel together with the
+    // next read (plat::Connection::PrefetchReads). Each goes through the
+    // synonym mapping as AbrirRecordset maps it; on Oracle nothing is sent ahead.
+    void AnticipaLecturas(const QStringList& Sentencias);
     // Runs the statement as AbrirRecordset opens one (synonyms, Oracle
     // translation, lost-connection recovery, the operator dialog) and hands
     // its rows to the sink one at a time instead of keeping them. Returns
@@ -186,6 +191,11 @@ public:
                              const QString& Campo = QStringLiteral("Codigo"),
                              const plat::Variant& Tipodato = plat::Variant(8), const QString& Condicion = QString(),
                              bool UsaTrim = true, bool IgnoraError = false);
+    // The statement DatosTabla sends for these arguments.
+    static QString SentenciaDatosTabla(const QString& Tabla, const QString& ValorBuscado,
+                                       const QString& Campo = QStringLiteral("Codigo"),
+                                       const plat::Variant& Tipodato = plat::Variant(8),
+                                       const QString& Condicion = QString(), bool UsaTrim = true);
 
     // ---- Oracle dialect and script runner --------------------------------------------
     QString ORACLE_Dicc(const QString& Valor);

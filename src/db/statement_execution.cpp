@@ -121,6 +121,13 @@ void DB_Dll::AbrirRecordset(QString SentenciaSQL, std::shared_ptr<plat::Recordse
         });
 }
 
+void DB_Dll::AnticipaLecturas(const QStringList& Sentencias) {
+    if (texto::Contiene(gCnn()->ConnectionString(), QStringLiteral("ORACLE"))) return;
+    QStringList mapeadas;
+    for (const QString& s : Sentencias) mapeadas << SS_TSinonimos(s);
+    gCnn()->PrefetchReads(mapeadas);
+}
+
 bool DB_Dll::LeeFilasSQL(QString SentenciaSQL, plat::RowSink& Filas, std::shared_ptr<plat::Connection> Conexionactiva,
                          bool ConvOracle) {
     return AbreConRecuperacion(

@@ -202,6 +202,26 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
 
 // ---- DatosTabla -------------------------------------------------------------------------
 
+QString DB_Dll::SentenciaDatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                                    const plat::Variant& Tipodato, const QString& Condicion, bool UsaTrim) {
+    const int tipo = texto::CodigoTipo(Tipodato);
+    QString comparacion;
+    if (tipo == plat::adBSTR && UsaTrim)
+        comparacion = QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
+                      texto::Comillas(ValorBuscado.trimmed()) + QStringLiteral("' ");
+    else if (tipo == plat::adBSTR)
+        comparacion = Campo + QStringLiteral(" ='") + texto::Comillas(ValorBuscado) + QStringLiteral("' ");
+    else if (tipo == plat::adDate)
+        comparacion = Campo + QStringLiteral(" = #") + ValorBuscado.trimmed() + QStringLiteral("# ");
+    else if (EsNumerico(tipo))
+        comparacion = Campo + QStringLiteral(" = ") + NumeroDe(ValorBuscado);
+    else
+        comparacion = Campo + QStringLiteral(" = ") + ValorBuscado;
+    QString sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + kConNolock + QStringLiteral("  WHERE ") + comparacion;
+    if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + Condicion;
+    return sql;
+}
+
 plat::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                                  const QString& Campo, const plat::Variant& Tipodato, const QString& Condicion,
                                  bool UsaTrim, bool IgnoraError) {
@@ -213,23 +233,7 @@ plat::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBusca
     std::shared_ptr<plat::Recordset> rs;
 
     const std::vector<plat::Step> pasos = {
-        [&] {
-            const int tipo = texto::CodigoTipo(Tipodato);
-            QString comparacion;
-            if (tipo == plat::adBSTR && UsaTrim)
-                comparacion = QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
-                              texto::Comillas(ValorBuscado.trimmed()) + QStringLiteral("' ");
-            else if (tipo == plat::adBSTR)
-                comparacion = Campo + QStringLiteral(" ='") + texto::Comillas(ValorBuscado) + QStringLiteral("' ");
-            else if (tipo == plat::adDate)
-                comparacion = Campo + QStringLiteral(" = #") + ValorBuscado.trimmed() + QStringLiteral("# ");
-            else if (EsNumerico(tipo))
-                comparacion = Campo + QStringLiteral(" = ") + NumeroDe(ValorBuscado);
-            else
-                comparacion = Campo + QStringLiteral(" = ") + ValorBuscado;
-            sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + kConNolock + QStringLiteral("  WHERE ") + comparacion;
-            if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + Condicion;
-        },
+        [&] { sql = SentenciaDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim); },
         [&] { AbrirRecordset(sql, rs, nullptr, plat::adOpenForwardOnly, plat::adLockReadOnly); },
         [&] {
             if (!gOpenFlag) {

@@ -4,6 +4,7 @@
 #include "editor/almacen_presets.h"
 #include "editor/lista_marcable.h"
 #include "editor/quenil.h"
+#include "editor/sentencias_preset.h"
 #include "global/es_administrador.h"
 #include "global/formato_ventana.h"
 #include "global/global_values.h"
@@ -11,6 +12,7 @@
 #include "global/sql_texto.h"
 #include "lookup/lib_cls_cons3.h"
 #include "platform/ado/ado_recordset.h"
+#include "platform/ado/read_cache.h"
 #include "platform/dialogs/dialog_service.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/os_services.h"
@@ -67,6 +69,40 @@ bool Abierto(const std::shared_ptr<plat::Recordset>& rs) { return rs && rs->Stat
 void Abre(const QString& sql, std::shared_ptr<plat::Recordset>& rs) {
     rs.reset();
     db::DB().AbrirRecordset(sql, rs, nullptr, plat::adOpenForwardOnly, plat::adLockReadOnly, -1, true);
+}
+
+// The lists' reads. `usuario` with its apostrophes doubled.
+QString LecturaUnidadUsuario(const QString& usuario) {
+    return QStringLiteral("Select unegocio,descripcion from ta_usuarios inner join v_ta_unidadnegocio on unegocio = "
+                          "codigo where nombre = '") +
+           usuario + QStringLiteral("'");
+}
+QString LecturaUnidades() { return QStringLiteral("Select * from v_ta_unidadnegocio order by codigo"); }
+QString LecturaCajaUsuario(const QString& usuario) {
+    return QStringLiteral("SELECT IDCAJA,DESCRIPCION FROM TA_USUARIOS INNER JOIN V_TA_CAJAS ON IDCAJA = IDCAJAS "
+                          "WHERE NOMBRE = '") +
+           usuario + QStringLiteral("'");
+}
+QString LecturaCajasUnidad(const QString& unidad) {
+    return QStringLiteral("Select * from @ADMIN_v_ta_cajas WHERE LTRIM(UNIDADNEGOCIO) = '") + global::Comillas(unidad) +
+           QStringLiteral("' order by idcajas");
+}
+QString LecturaComprobantes() {
+    return QStringLiteral("SELECT CODIGO, DESCRIPCION FROM V_TA_CPTE GROUP BY CODIGO,DESCRIPCION ORDER BY CODIGO");
+}
+
+// What Inicializa reads, sent ahead in one batch: the lists, the
+// administrator test, the preset codes. The unit list starts on its empty
+// entry, so the registers are first read for the unit "".
+QStringList LecturasInicializa() {
+    const QString usuario = global::Comillas(global::gUsuarioLogeado);
+    return {LecturaUnidadUsuario(usuario),
+            global::LecturaEsAdministrador(global::gUsuarioLogeado),
+            LecturaUnidades(),
+            LecturaCajaUsuario(usuario),
+            LecturaCajasUnidad(QString()),
+            LecturaComprobantes(),
+            sql::CodigosPresets()};
 }
 
 void Cierra(std::shared_ptr<plat::Recordset>& rs) {
@@ -309,6 +345,8 @@ void RP_CFG_CAJAS::ConstruyeControles() {
 // ---- Load and unload ------------------------------------------------------------------------
 
 void RP_CFG_CAJAS::Form_Load() {
+    // From the start to the idle window an identical read is sent once.
+    const plat::ReadCache lecturasDeArranque;
     gVentana = this;
     // The window sees every key first.
     if (!vistaPrevia_) {
@@ -352,6 +390,9 @@ void RP_CFG_CAJAS::Form_Unload() {
 // ---- Empty state and lists --------------------------------------------------------------------
 
 void RP_CFG_CAJAS::Inicializa() {
+    // The lists are read in one batch, and an identical read once.
+    const plat::ReadCache lecturas;
+    plat::RunSteps({[&] { db::DB().AnticipaLecturas(LecturasInicializa()); }});
     plat::RunSteps({
         [&] {
             LstCpte_->clear();
@@ -400,10 +441,7 @@ void RP_CFG_CAJAS::CargaUnidadesNegocio() {
             cboUnegocio_->addItem(QString());
         },
         [&] {
-            Abre(QStringLiteral("Select unegocio,descripcion from ta_usuarios inner join v_ta_unidadnegocio on unegocio = "
-                                "codigo where nombre = '") +
-                     usuario + QStringLiteral("'"),
-                 rs);
+            Abre(LecturaUnidadUsuario(usuario), rs);
         },
         [&] {
             if (!Abierto(rs) || rs->Eof()) return;
@@ -417,7 +455,7 @@ void RP_CFG_CAJAS::CargaUnidadesNegocio() {
         [&] {
             const QSignalBlocker bloqueo(cboUnegocio_);
             if (global::EsAdministrador(global::gUsuarioLogeado)) {
-                Abre(QStringLiteral("Select * from v_ta_unidadnegocio order by codigo"), rs);
+                Abre(LecturaUnidades(), rs);
                 // Added in one go: a thousand units would otherwise update the list a thousand times.
                 QStringList entradas;
                 const int colCodigo = Abierto(rs) ? rs->FieldIndex(QStringLiteral("Codigo")) : -1;
@@ -452,10 +490,7 @@ void RP_CFG_CAJAS::CargaCajas() {
             cboCaja_->addItem(QString());
         },
         [&] {
-            Abre(QStringLiteral("SELECT IDCAJA,DESCRIPCION FROM TA_USUARIOS INNER JOIN V_TA_CAJAS ON IDCAJA = IDCAJAS "
-                                "WHERE NOMBRE = '") +
-                     usuario + QStringLiteral("'"),
-                 rs);
+            Abre(LecturaCajaUsuario(usuario), rs);
             if (!Abierto(rs) || rs->Eof()) return;
             entradaCaja = UtilityLibrary::FormatoCodigo(Valor(*rs, "idcaja"), 4) + QStringLiteral(" ") +
                           Valor(*rs, "Descripcion");
@@ -465,9 +500,7 @@ void RP_CFG_CAJAS::CargaCajas() {
         [&] {
             if (global::EsAdministrador(global::gUsuarioLogeado)) {
                 const QString unidad = cboUnegocio_->currentText().left(4).trimmed();
-                Abre(QStringLiteral("Select * from @ADMIN_v_ta_cajas WHERE LTRIM(UNIDADNEGOCIO) = '") +
-                         global::Comillas(unidad) + QStringLiteral("' order by idcajas"),
-                     rs);
+                Abre(LecturaCajasUnidad(unidad), rs);
                 // The entries after the empty one, added in one go.
                 QStringList entradas;
                 while (Abierto(rs) && !rs->Eof()) {
@@ -495,7 +528,7 @@ void RP_CFG_CAJAS::CargaComprobantes() {
     plat::RunSteps({
         [&] { lstCptes_->clear(); },
         [&] {
-            Abre(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM V_TA_CPTE GROUP BY CODIGO,DESCRIPCION ORDER BY CODIGO"), rs);
+            Abre(LecturaComprobantes(), rs);
             while (Abierto(rs) && !rs->Eof()) {
                 lstCptes_->addItem(EntradaComprobante(Valor(*rs, "Codigo"), Valor(*rs, "Descripcion")));
                 rs->MoveNext();

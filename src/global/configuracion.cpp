@@ -47,6 +47,21 @@ std::optional<LecturaConjunta>& CfgLeidas() {
 
 QString NormalizaClave(const QString& clave) { return clave.trimmed().toUpper(); }
 
+QString SentenciaClavesJuntas(const QString& tabla, const QStringList& claves) {
+    QStringList literales;
+    for (const QString& clave : claves) literales << QStringLiteral("'") + Comillas(clave.trimmed()) + QStringLiteral("'");
+    return QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE IN (") +
+           literales.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+QString SentenciaFilaUsuario(const QString& usuario) {
+    return QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '") + Comillas(usuario) +
+           QStringLiteral("'");
+}
+
+// The table CargaCfgSistema reads.
+const QString kTablaCfgSistema = QStringLiteral("ta_configuracion");
+
 // Reads `claves` of the main database in one statement. Any failure leaves
 // nothing read and no trace (the connection's error list is emptied), so
 // every key is then read alone and reports its own failure as before.
@@ -58,14 +73,8 @@ std::optional<LecturaConjunta> LeeClavesJuntas(const QStringList& claves) {
     // The Oracle bridge translates statements one key at a time.
     if (cnn->ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive)) return std::nullopt;
     LecturaConjunta leidas;
-    QStringList literales;
-    for (const QString& clave : claves) {
-        leidas.claves.insert(NormalizaClave(clave), std::nullopt);
-        literales << QStringLiteral("'") + Comillas(clave.trimmed()) + QStringLiteral("'");
-    }
-    const QString sql = QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + TablaCfg() +
-                        QStringLiteral(" with(nolock)  WHERE CLAVE IN (") + literales.join(QStringLiteral(", ")) +
-                        QStringLiteral(")");
+    for (const QString& clave : claves) leidas.claves.insert(NormalizaClave(clave), std::nullopt);
+    const QString sql = SentenciaClavesJuntas(TablaCfg(), claves);
     try {
         const std::shared_ptr<plat::Recordset> rs = cnn->Execute(sql);
         for (; rs && rs->State() != plat::adStateClosed && !rs->Eof(); rs->MoveNext()) {
@@ -332,9 +341,7 @@ void FilaUsuario() {
     bool hayFila = false;
     plat::RunSteps({
         [&] {
-            base.AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '") +
-                                    Comillas(gUsuarioLogeado) + QStringLiteral("'"),
-                                rs);
+            base.AbrirRecordset(SentenciaFilaUsuario(gUsuarioLogeado), rs);
         },
         [&] { hayFila = rs && rs->State() != plat::adStateClosed && !rs->Eof(); },
         [&] {
@@ -365,15 +372,26 @@ qint16 CondicionIva(const QString& valor) {
 
 }  // namespace
 
-void CargaCfgSistema(const QString& carpetaAplicacion) {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    gTablaCfg = QStringLiteral("ta_configuracion");
-    // Every key in one statement instead of one statement per key; the
-    // values are kept only while the keys are applied.
+namespace {
+// The keys CargaCfgSistema reads in one statement.
+QStringList ClavesCfgSistema() {
     QStringList claves{QStringLiteral("CONDIVA")};
     for (const ValorCfg& fila : TablaValoresCfg())
         if (*fila.clave) claves << QString::fromLatin1(fila.clave);
-    const CfgEnUnaLectura lectura(claves);
+    return claves;
+}
+}  // namespace
+
+QStringList LecturasCargaCfgSistema(const QString& usuario) {
+    return {SentenciaClavesJuntas(kTablaCfgSistema, ClavesCfgSistema()), SentenciaFilaUsuario(usuario)};
+}
+
+void CargaCfgSistema(const QString& carpetaAplicacion) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    gTablaCfg = kTablaCfgSistema;
+    // Every key in one statement instead of one statement per key; the
+    // values are kept only while the keys are applied.
+    const CfgEnUnaLectura lectura(ClavesCfgSistema());
     std::vector<plat::Step> pasos;
     for (const ValorCfg& fila : TablaValoresCfg()) {
         pasos.push_back([&fila, &carpetaAplicacion] {

@@ -46,6 +46,9 @@ void GrabaCfgTS(const QString& clave, const plat::Variant& valor, const QString&
 // Reads every configuration value into its global value. `carpetaAplicacion`
 // ends in its separator.
 void CargaCfgSistema(const QString& carpetaAplicacion);
+// The reads CargaCfgSistema sends on the main database for the logged-in
+// user `usuario` (to be sent ahead, see db::DB_Dll::AnticipaLecturas).
+QStringList LecturasCargaCfgSistema(const QString& usuario);
 
 // ---- The rules of the configuration values, as data -------------------------------
 enum class ReglaCfg {

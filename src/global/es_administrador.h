@@ -8,5 +8,7 @@ namespace global {
 // A user without a row, or with a blank or NULL flag, is not one; numbers
 // other than 0 and "True" are. A flag that is no boolean raises 13.
 bool EsAdministrador(const QString& usuario);
+// The read EsAdministrador sends for `usuario`.
+QString LecturaEsAdministrador(const QString& usuario);
 
 }  // namespace global

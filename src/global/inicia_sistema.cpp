@@ -9,6 +9,8 @@
 #include "global/parametros_inicio.h"
 #include "global/verifica_acceso.h"
 #include "platform/ado/ado_enums.h"
+#include "platform/ado/read_cache.h"
+#include "platform/ado/sql_trace.h"
 #include "platform/os/os_services.h"
 #include "platform/core/step_runner.h"
 #include "platform/utility/utility_library.h"
@@ -48,6 +50,14 @@ QString LineaDeComandos() {
     QStringList argumentos = QCoreApplication::arguments();
     if (!argumentos.isEmpty()) argumentos.removeFirst();
     return argumentos.join(u' ');
+}
+
+QStringList LecturasDeArranque(const QString& usuario) {
+    QStringList lecturas = LecturasCargaCfgSistema(usuario);
+    TratoAcceso trato = TratoAcceso::Normal;
+    const QString programa = MapeaPrograma(db::DB_Dll::NombreEjecutable(), trato);
+    if (trato == TratoAcceso::Normal) lecturas << ConsultaDerechos(usuario, programa);
+    return lecturas;
 }
 
 void AbreEstadisticas() {
@@ -110,6 +120,9 @@ void IniciaSistema(bool permiteIni, const QString& parametros, QString& cadenaCo
         };
     };
 
+    // An identical read is sent once during the start-up (see ReadCache):
+    // the administrator's row, the configuration.
+    const plat::ReadCache lecturasDeArranque;
     plat::RunSteps(
         {
             // 1. Application folder and help file.
@@ -155,6 +168,14 @@ void IniciaSistema(bool permiteIni, const QString& parametros, QString& cadenaCo
                 gFlatToolbars = UtilityLibrary::ValorNumerico(
                     UtilityLibrary::LeeIni(kArchivoIni, gSeccionPuesto, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
             },
+            // The statement trace a workstation's section may name (the
+            // environment's CRP_SQL_TRACE, when set, wins), before the first
+            // round trip.
+            [&] {
+                const QString traza =
+                    UtilityLibrary::LeeIni(kArchivoIni, gSeccionPuesto, QStringLiteral("CRP_SQL_TRACE"), QString());
+                if (!traza.trimmed().isEmpty()) plat::SqlTrace::setFile(plat::os::LocalPath(traza.trimmed()));
+            },
             // 7. A connection already open keeps its values.
             [&] { yaAbierta = base.gOpenFlag; },
             // 8. The keys of the parameter string.
@@ -179,6 +200,9 @@ void IniciaSistema(bool permiteIni, const QString& parametros, QString& cadenaCo
                 base.gUserPassWord = valores.password;
                 base.gServidor = NormalizaServidor(valores.servidor);
             }),
+            // The reads of the configuration and the access check go out
+            // with the connection's first read.
+            enBaseAbierta([&] { base.AnticipaLecturas(LecturasDeArranque(valores.usuario)); }),
             enBaseAbierta([&] {
                 const bool pide = valores.servidor.trimmed().isEmpty() || valores.usuario.trimmed().isEmpty();
                 base.OpenServerADODB(pide, cursorLocation, cadenaConexion, true, true);
@@ -193,6 +217,10 @@ void IniciaSistema(bool permiteIni, const QString& parametros, QString& cadenaCo
             enBaseAbierta([&] { gUsuarioLogeado = base.gUsuario; }),
             enBaseAbierta([&] { base.gCnn()->setCommandTimeout(gTimeOut); }),
             enBaseAbierta([&] { base.gCnn()->setIsolationLevel(plat::adXactReadUncommitted); }),
+            // A connection already open: the same reads go out with the next one.
+            [&] {
+                if (yaAbierta) base.AnticipaLecturas(LecturasDeArranque(base.gUsuario));
+            },
             // 12. Values that need the database name.
             conNombreBase([&] {
                 gCadenaODBC = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario +

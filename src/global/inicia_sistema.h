@@ -33,6 +33,11 @@ bool EsServidorEmbebido(const QString& servidor);
 // The process command line after the program name.
 QString LineaDeComandos();
 
+// The reads the start-up sends on the main database after connecting, for
+// the login `usuario`: the configuration's and the access check's. They are
+// sent ahead, with the connection's first read.
+QStringList LecturasDeArranque(const QString& usuario);
+
 // The files IniciaSistema opens for the parameter string `parametros` when
 // it names the embedded database: the main file and its statistics file;
 // none for any other server or without a database name.

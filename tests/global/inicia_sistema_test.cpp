@@ -2,12 +2,14 @@
 
 #include "global/configuracion.h"
 #include "global/lookup_hooks.h"
+#include "platform/ado/sql_trace.h"
 #include "platform/utility/utility_library.h"
 
 #include "base_global.h"
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace global {
 namespace {
@@ -218,6 +220,42 @@ TEST_F(IniciaSistemaTest, LeeElIniDelPuesto) {
     EXPECT_EQ(gFlatToolbars, 0);
     EXPECT_EQ(gCaja, "1");
     EXPECT_EQ(Cuenta("Control_Acceso"), 1);
+}
+
+// The workstation's section may name the statement trace; the start-up's
+// reads of the configuration and the access check go out with the first
+// read, in one round trip.
+TEST_F(IniciaSistemaTest, ElIniNombraLaTrazaYLasLecturasDelArranqueVanJuntas) {
+    const QString traza = carpeta.filePath("sql.log");
+    const QString equipo = plat::UtilityLibrary::NombreEquipo().toUpper();
+    const QString usuario = plat::UtilityLibrary::NombreUsuarioSistema().toUpper();
+    QFile ini(carpeta.filePath("ZI000re.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QString("[" + (equipo + "|" + usuario).left(50) + "]\r\nCRP_SQL_TRACE=" + traza + "\r\n").toUtf8());
+    ini.close();
+    ValorEstadistico("90");
+    plat::SqlTrace::setFile(QString(), true);
+    Inicia(Parametros());
+    plat::SqlTrace::setFile(QString(), true);
+
+    QFile f(traza);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    QStringList sentencias;
+    for (const QString& l : lineas) sentencias << l.section('\t', 6, 6);
+    const QStringList anticipadas = LecturasDeArranque("sa");
+    ASSERT_EQ(anticipadas.size(), 3);
+    const auto junta = std::find_if(sentencias.begin(), sentencias.end(), [&](const QString& s) {
+        return s.startsWith("SELECT TOP 1 * FROM ta_usuarios") && s.contains(anticipadas[0]) &&
+               s.contains(anticipadas[1]) && s.contains(anticipadas[2]);
+    });
+    EXPECT_NE(junta, sentencias.end()) << sentencias.join('\n').toStdString();
+    for (const QString& a : anticipadas) EXPECT_FALSE(sentencias.contains(a)) << a.toStdString();
+    // What the batch read reached its readers.
+    EXPECT_EQ(gColorFondo, 255);
+    const auto fila = Fila("SELECT Tarea FROM Control_Acceso");
+    ASSERT_TRUE(fila.has_value());
+    EXPECT_EQ(*fila, QStringList{"REPORTES DE CAJA"});
 }
 
 TEST_F(IniciaSistemaTest, ConexionAbiertaSoloRepiteConfiguracionYAuditoria) {

@@ -71,8 +71,19 @@ public:
     void setIsolationLevel(int level) { isolationLevel_ = level; }
     QString Provider() const;
 
-    // Every statement text as it reached the connection (Execute, recordsets,
-    // transactions), for tests and diagnostics. Off until a sink is set.
+    // Reads the program is about to send (see ReadCache). While a ReadCache
+    // is in force and nothing has been written since, they travel in one
+    // batch with the next read that goes out, on engines that take a batch
+    // of statements and give each one's rows in order (the embedded
+    // database, SQL Server); their rows are kept for when they are sent.
+    // A read named here and never sent costs only its share of that batch; a
+    // batch the engine does not answer in full is dropped and the read goes
+    // out alone.
+    void PrefetchReads(const QStringList& texts);
+
+    // Every statement text sent to the engine (Execute, recordsets,
+    // transactions; not a read served by the read cache), for tests and
+    // diagnostics. Off until a sink is set.
     void setStatementSink(std::function<void(const QString&)> sink) { sink_ = std::move(sink); }
 
 private:
@@ -82,7 +93,16 @@ private:
     ExecResult runForRecordset(const QString& commandText, long* recordsAffected, bool stream);
     void traceStatement(const QString& text) const;
     // The one path of every statement: trace, run, keep the diagnostics, raise a failure.
-    ExecResult runStatement(const QString& commandText, long* recordsAffected, const std::function<ExecResult()>& call);
+    // `rowsHandedOver`: rows the call handed to a sink, for the trace's line.
+    ExecResult runStatement(const QString& commandText, long* recordsAffected, const std::function<ExecResult()>& call,
+                            const long* rowsHandedOver = nullptr);
+    // A round trip that is not a statement's (transaction commands, the
+    // catalogue's lists): sink, trace line, failure into Errors.
+    void runCommand(const QString& traceText, const std::function<void()>& call);
+    // The statement trace's line of a round trip (see SqlTrace).
+    void writeTrace(const class TraceClock& clock, const QString& text, long rows, long affected,
+                    const QVector<ErrorItem>& errors);
+    QString traceConnection();
     void requireOpen() const;
     [[noreturn]] void fail(const ProviderError& e);
     [[noreturn]] void failItems(const QVector<ErrorItem>& items);
@@ -105,6 +125,29 @@ private:
     int isolationLevel_ = adXactReadCommitted;
     int transactionLevel_ = 0;
     std::function<void(const QString&)> sink_;
+    QString traceConnection_;  // the trace's "server=... database=..." of connectionString_
+    // The database last made the default, as named (empty: not known), so
+    // that naming the same one again costs no round trip.
+    QString defaultDatabase_;
+    // Reads kept while a ReadCache is in force (see read_cache.h).
+    struct CachedRead {
+        QString text;
+        std::vector<ResultSet> results;
+        long recordsAffected = -1;
+    };
+    std::vector<CachedRead> cache_;
+    unsigned cacheGeneration_ = 0;
+    QStringList prefetch_;
+    unsigned prefetchGeneration_ = 0;
+    bool batches_ = false;  // the engine takes a batch of reads
+    const CachedRead* cached(const QString& text);
+    struct CachedSchema {
+        int queryType = 0;
+        QStringList restrictions;
+        ResultSet set;
+    };
+    std::vector<CachedSchema> schemaCache_;
+    unsigned schemaGeneration_ = 0;
 };
 
 }  // namespace plat

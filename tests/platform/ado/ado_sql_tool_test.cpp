@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 struct ToolRun {
@@ -215,6 +218,47 @@ TEST(AdoSqlTool, LoadsTheOdbcDriverManagerOnlyForAnOdbcConnection) {
     EXPECT_FALSE(embebida.contains(QStringLiteral("libodbc"))) << embebida.left(2000).toStdString();
     const QString odbc = LoadedLibraries(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(dir.filePath(QStringLiteral("o.db"))));
     EXPECT_TRUE(odbc.contains(QStringLiteral("file=libodbc.so.2"))) << odbc.left(2000).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Several programs appending to one trace file: every line arrives whole.
+TEST(AdoSqlTool, ProcessesSharingATraceFileKeepTheirLinesWhole) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("t.db"));
+    const QString trace = dir.filePath(QStringLiteral("sql.log"));
+    QByteArray input = "CREATE TABLE T (ID int NOT NULL PRIMARY KEY, N varchar(200) NULL)\nGO\n";
+    ASSERT_EQ(adoSql(QStringLiteral("Provider=SQLite;Data Source=%1").arg(db), input).exitCode, 0);
+    QByteArray batches;
+    for (int i = 0; i < 200; ++i)
+        batches += "SELECT ID, N, '" + QByteArray(150, 'x') + "' AS RELLENO FROM T WHERE ID = " + QByteArray::number(i) +
+                   "\nGO\n";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CRP_SQL_TRACE"), trace);
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int p = 0; p < 4; ++p) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->setProcessEnvironment(env);
+        runs.back()->setStandardOutputFile(QProcess::nullDevice());
+        runs.back()->start(QStringLiteral(ADO_SQL_PATH), {QStringLiteral("Provider=SQLite;Data Source=%1").arg(db)});
+        ASSERT_TRUE(runs.back()->waitForStarted(10000));
+        runs.back()->write(batches);
+        runs.back()->closeWriteChannel();
+    }
+    for (auto& r : runs) ASSERT_TRUE(r->waitForFinished(60000));
+    QFile f(trace);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    // Four openings and 4 x 200 reads, and the empty text after the last line.
+    ASSERT_EQ(lines.size(), 4 + 4 * 200 + 1);
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].split('\t');
+        ASSERT_EQ(fields.size(), 7) << lines[i].toStdString();
+        EXPECT_TRUE(fields[6] == "OPEN" || (fields[6].startsWith("SELECT ID, N, '") && fields[6].contains(" WHERE ID = ")))
+            << lines[i].toStdString();
+    }
 }
 
 }  // namespace
