@@ -11,39 +11,6 @@ namespace plat::sqlserver {
 
 namespace dialect {
 
-const QSet<QString>& tableHints() {
-    static const QSet<QString> hints = {
-        QStringLiteral("NOLOCK"),      QStringLiteral("READUNCOMMITTED"), QStringLiteral("READCOMMITTED"),
-        QStringLiteral("REPEATABLEREAD"), QStringLiteral("SERIALIZABLE"), QStringLiteral("HOLDLOCK"),
-        QStringLiteral("UPDLOCK"),     QStringLiteral("XLOCK"),           QStringLiteral("ROWLOCK"),
-        QStringLiteral("PAGLOCK"),     QStringLiteral("TABLOCK"),         QStringLiteral("TABLOCKX"),
-        QStringLiteral("NOWAIT"),      QStringLiteral("READPAST"),        QStringLiteral("READCOMMITTEDLOCK"),
-        QStringLiteral("NOEXPAND"),    QStringLiteral("FASTFIRSTROW")};
-    return hints;
-}
-
-// "WITH (NOLOCK)", "with(nolock)", "WITH (NOLOCK, READPAST)" and the old
-// "(NOLOCK)" after a table name: locking is the engine's business here.
-void removeTableHints(QVector<Token>& toks) {
-    for (int i = 0; i < toks.size(); ++i) {
-        if (!toks[i].isPunct('(')) continue;
-        int j = nextSignificant(toks, i + 1);
-        bool any = false, ok = true;
-        while (j >= 0 && !toks[j].isPunct(')')) {
-            if (toks[j].kind == Token::Word && tableHints().contains(toks[j].text.toUpper())) any = true;
-            else if (!toks[j].isPunct(',')) { ok = false; break; }
-            j = nextSignificant(toks, j + 1);
-        }
-        if (!ok || !any || j < 0) continue;
-        const int p = previousSignificant(toks, i - 1);
-        int from = i;
-        if (p >= 0 && toks[p].is("WITH")) from = p;
-        else if (p < 0 || !isName(toks[p])) continue;
-        replaceRange(toks, from, j, {kBlank});
-        i = from;
-    }
-}
-
 // Owner prefixes: "dbo.T" and "[dbo].[T]" give T; "DB.dbo.T" gives T when
 // DB is this database and "DB.T" (an attached database) otherwise.
 void removeOwner(QVector<Token>& toks, const QString& database) {
