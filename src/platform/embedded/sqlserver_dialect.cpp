@@ -11,25 +11,6 @@ namespace plat::sqlserver {
 
 namespace dialect {
 
-// Text literals compare as the columns do: without regard to case and to
-// trailing blanks. Column aliases written as literals stay as they are.
-void collateLiterals(QVector<Token>& toks) {
-    const Token collate = make(Token::Space, QStringLiteral(" COLLATE ") + QLatin1String(kCollation));
-    QVector<Token> out;
-    out.reserve(toks.size());
-    int previous = -1;  // last significant token
-    for (int i = 0; i < toks.size(); ++i) {
-        out << toks[i];
-        if (toks[i].kind == Token::String && !toks[i].unclosed) {
-            const bool alias = previous >= 0 && (toks[previous].is("AS") || toks[previous].is("ESCAPE"));
-            const int n = nextSignificant(toks, i + 1);
-            if (!alias && !(n >= 0 && toks[n].is("COLLATE"))) out << collate;
-        }
-        if (toks[i].significant()) previous = i;
-    }
-    toks = out;
-}
-
 // ISNULL, GETDATE, CURRENT_TIMESTAMP, CONVERT, CAST, TRY_CONVERT,
 // TRY_CAST, LEFT( and RIGHT( (join keywords in SQLite), the datepart
 // keyword of DATEADD, DATEDIFF and DATEPART (a text argument here) and
