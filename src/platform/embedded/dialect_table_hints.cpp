@@ -4,7 +4,11 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace plat::sqlserver::dialect {
+
+namespace {
 
 const QSet<QString>& tableHints() {
     static const QSet<QString> hints = {
@@ -17,26 +21,46 @@ const QSet<QString>& tableHints() {
     return hints;
 }
 
+}  // namespace
+
 // "WITH (NOLOCK)", "with(nolock)", "WITH (NOLOCK, READPAST)" and the old
 // "(NOLOCK)" after a table name: locking is the engine's business here.
+// One pass: the tokens are copied, and a hint list found leaves a blank in
+// place of itself and of the WITH before it.
 void removeTableHints(QVector<Token>& toks) {
+    bool any = false;
+    for (const Token& t : std::as_const(toks)) any = any || t.isPunct('(');
+    if (!any) return;
+    QVector<Token> out;
+    out.reserve(toks.size());
     for (int i = 0; i < toks.size(); ++i) {
-        if (!toks[i].isPunct('(')) continue;
+        if (!toks[i].isPunct('(')) {
+            out << toks[i];
+            continue;
+        }
         int j = nextSignificant(toks, i + 1);
-        bool any = false, ok = true;
+        bool hint = false, ok = true;
         while (j >= 0 && !toks[j].isPunct(')')) {
-            if (toks[j].kind == Token::Word && tableHints().contains(toks[j].text.toUpper())) any = true;
+            if (toks[j].kind == Token::Word && tableHints().contains(toks[j].text.toUpper())) hint = true;
             else if (!toks[j].isPunct(',')) { ok = false; break; }
             j = nextSignificant(toks, j + 1);
         }
-        if (!ok || !any || j < 0) continue;
-        const int p = previousSignificant(toks, i - 1);
-        int from = i;
-        if (p >= 0 && toks[p].is("WITH")) from = p;
-        else if (p < 0 || !isName(toks[p])) continue;
-        replaceRange(toks, from, j, {kBlank});
-        i = from;
+        // what stands before the "(", as the tokens are now
+        const int p = previousSignificant(out, static_cast<int>(out.size()) - 1);
+        int from = -1;
+        if (ok && hint && j >= 0) {
+            if (p >= 0 && out[p].is("WITH")) from = p;
+            else if (p >= 0 && isName(out[p])) from = static_cast<int>(out.size());
+        }
+        if (from < 0) {
+            out << toks[i];
+            continue;
+        }
+        out.resize(from);
+        out << kBlank;
+        i = j;
     }
+    toks = std::move(out);
 }
 
 }  // namespace plat::sqlserver::dialect
