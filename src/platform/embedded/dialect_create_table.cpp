@@ -95,6 +95,15 @@ ColumnRewrite rewriteColumn(const QVector<Token>& def) {
                                                .arg(QLatin1String(kLengthCheckName), columnName)
                                                .arg(type.size));
     }
+    if (type.name == QLatin1String("money") || type.name == QLatin1String("smallmoney")) {
+        // a number beyond the type's range is the server's arithmetic overflow
+        const bool small = type.name == QLatin1String("smallmoney");
+        r.tokens << make(Token::Space, QStringLiteral(" CONSTRAINT %1 CHECK (typeof(%2) NOT IN ('integer', 'real') OR %2 "
+                                                      "BETWEEN %3 AND %4)")
+                                           .arg(QLatin1String(small ? kSmallMoneyCheckName : kMoneyCheckName), columnName,
+                                                QLatin1String(small ? "-214748.3648" : "-922337203685477.5808"),
+                                                QLatin1String(small ? "214748.3647" : "922337203685477.5807")));
+    }
     r.isDate = IsDateType(type.name);
     r.tokens += rest;
     return r;

@@ -261,6 +261,16 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool orNull) 
         } else {
             value = sqlite3_value_double(v);
         }
+        if (n == QLatin1String("money") || n == QLatin1String("smallmoney")) {
+            const bool small = n == QLatin1String("smallmoney");
+            const double highest = small ? 214748.3647 : 922337203685477.5807;
+            const double lowest = small ? -214748.3648 : -922337203685477.5808;
+            if (!std::isfinite(value) || value > highest || value < lowest) {
+                const QByteArray msg =
+                    QStringLiteral("Arithmetic overflow error converting numeric to data type %1.").arg(n).toUtf8();
+                return fail(msg.constData());
+            }
+        }
         if ((n == QLatin1String("decimal") || n == QLatin1String("numeric")) && type.size > 0) {
             const double scale = std::pow(10.0, type.scale);
             value = std::round(value * scale) / scale;
