@@ -29,6 +29,7 @@ void rewriteFunctions(QVector<Token>& toks) {
         bool orNull = false;         // TRY_CAST
     };
     std::vector<QVector<Item>> nodes(1);
+    nodes[0].reserve(toks.size());  // one item per token, but for what the CASTs hold
     std::vector<Frame> frames{{0, false, 0, -1, {}}};
     auto put = [&](const Token& t) { nodes[static_cast<std::size_t>(frames.back().node)].push_back(Item{t, -1}); };
     auto putChild = [&](int child) { nodes[static_cast<std::size_t>(frames.back().node)].push_back(Item{Token(), child}); };

@@ -14,6 +14,7 @@ bool Token::is(const char* word) const {
 QVector<Token> Tokenize(const QString& s) {
     QVector<Token> out;
     const int n = s.size();
+    out.reserve(n / 3 + 1);
     int i = 0;
     auto at = [&](int k) { return k < n ? s[k] : QChar(); };
     while (i < n) {

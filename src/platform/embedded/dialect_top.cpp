@@ -13,6 +13,7 @@ void rewriteTop(QVector<Token>& toks) {
     };
     QVector<Pending> pending;
     QVector<Token> out;
+    out.reserve(toks.size() + 4);
     int depth = 0;
     auto flush = [&](int level) {
         for (int k = pending.size() - 1; k >= 0; --k) {
