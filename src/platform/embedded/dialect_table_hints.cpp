@@ -25,17 +25,22 @@ const QSet<QString>& tableHints() {
 
 // "WITH (NOLOCK)", "with(nolock)", "WITH (NOLOCK, READPAST)" and the old
 // "(NOLOCK)" after a table name: locking is the engine's business here.
-// One pass: the tokens are copied, and a hint list found leaves a blank in
-// place of itself and of the WITH before it.
+// One pass, in place: the tokens kept move to the front (the first `kept`),
+// and a hint list found leaves a blank in place of itself and of the WITH
+// before it.
 void removeTableHints(QVector<Token>& toks) {
     bool any = false;
     for (const Token& t : std::as_const(toks)) any = any || t.isPunct('(');
     if (!any) return;
-    QVector<Token> out;
-    out.reserve(toks.size());
-    for (int i = 0; i < toks.size(); ++i) {
+    const int n = static_cast<int>(toks.size());
+    int kept = 0;
+    auto keep = [&](int i) {
+        if (kept != i) toks[kept] = toks[i];
+        ++kept;
+    };
+    for (int i = 0; i < n; ++i) {
         if (!toks[i].isPunct('(')) {
-            out << toks[i];
+            keep(i);
             continue;
         }
         int j = nextSignificant(toks, i + 1);
@@ -45,22 +50,22 @@ void removeTableHints(QVector<Token>& toks) {
             else if (!toks[j].isPunct(',')) { ok = false; break; }
             j = nextSignificant(toks, j + 1);
         }
-        // what stands before the "(", as the tokens are now
-        const int p = previousSignificant(out, static_cast<int>(out.size()) - 1);
         int from = -1;
         if (ok && hint && j >= 0) {
-            if (p >= 0 && out[p].is("WITH")) from = p;
-            else if (p >= 0 && isName(out[p])) from = static_cast<int>(out.size());
+            // what stands before the "(", as the tokens are now
+            const int p = previousSignificant(toks, kept - 1);
+            if (p >= 0 && toks[p].is("WITH")) from = p;
+            else if (p >= 0 && isName(toks[p])) from = kept;
         }
         if (from < 0) {
-            out << toks[i];
+            keep(i);
             continue;
         }
-        out.resize(from);
-        out << kBlank;
+        kept = from;
+        toks[kept++] = kBlank;
         i = j;
     }
-    toks = std::move(out);
+    toks.resize(kept);
 }
 
 }  // namespace plat::sqlserver::dialect
