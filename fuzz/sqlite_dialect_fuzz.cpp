@@ -13,9 +13,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     const QVector<Token> tokens = Tokenize(texto);
-    // Tokens give the text back exactly, except comments (made blanks).
-    if (!texto.contains(QLatin1String("--")) && !texto.contains(QLatin1String("/*")) && Join(tokens) != texto)
-        std::abort();
+    // Tokens give the text back exactly, except comments (made blanks) and
+    // the N of an N'...' literal, which the token keeps as `national`.
+    if (!texto.contains(QLatin1String("--")) && !texto.contains(QLatin1String("/*"))) {
+        qsizetype at = 0;
+        for (const Token& t : tokens) {
+            if (t.national) {
+                if (at >= texto.size() || (texto[at] != QLatin1Char('N') && texto[at] != QLatin1Char('n'))) std::abort();
+                ++at;
+            }
+            if (QStringView(texto).mid(at, t.text.size()) != t.text) std::abort();
+            at += t.text.size();
+        }
+        if (at != texto.size()) std::abort();
+    }
 
     const DialectContext contexto{QStringLiteral("GESTION"), {}};
     qsizetype significativos = 0, separadores = 0;

@@ -21,6 +21,11 @@ inline constexpr const char* kCollation = "SQLSRV_CI";
 // Name of the CHECK constraint that enforces a declared text length.
 inline constexpr const char* kLengthCheckName = "SQLSRV_LEN";
 
+// Names of the CHECK constraints that keep money and smallmoney columns
+// within the types' ranges.
+inline constexpr const char* kMoneyCheckName = "SQLSRV_MONEY";
+inline constexpr const char* kSmallMoneyCheckName = "SQLSRV_SMALLMONEY";
+
 struct Token {
     enum Kind { Space, Word, QuotedName, String, Number, Punct, DateLiteral };
     Kind kind = Space;

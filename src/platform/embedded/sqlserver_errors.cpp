@@ -164,6 +164,13 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
         const QString name = afterColon(message);
         if (name.compare(QLatin1String(kLengthCheckName), Qt::CaseInsensitive) == 0) {
             terminated(ServerError(native::Truncation, QStringLiteral("String or binary data would be truncated.")));
+        } else if (name.compare(QLatin1String(kMoneyCheckName), Qt::CaseInsensitive) == 0 ||
+                   name.compare(QLatin1String(kSmallMoneyCheckName), Qt::CaseInsensitive) == 0) {
+            terminated(ServerError(native::ArithmeticOverflow,
+                                   QStringLiteral("Arithmetic overflow error converting numeric to data type %1.")
+                                       .arg(name.compare(QLatin1String(kMoneyCheckName), Qt::CaseInsensitive) == 0
+                                                ? QStringLiteral("money")
+                                                : QStringLiteral("smallmoney"))));
         } else {
             terminated(ServerError(native::ConstraintConflict,
                                    QStringLiteral("The %1 statement conflicted with the CHECK constraint \"%2\". "

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <sqlite3.h>
 
 namespace plat::sqlserver {
@@ -260,6 +261,16 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool orNull) 
         } else {
             value = sqlite3_value_double(v);
         }
+        if (n == QLatin1String("money") || n == QLatin1String("smallmoney")) {
+            const bool small = n == QLatin1String("smallmoney");
+            const double highest = small ? 214748.3647 : 922337203685477.5807;
+            const double lowest = small ? -214748.3648 : -922337203685477.5808;
+            if (!std::isfinite(value) || value > highest || value < lowest) {
+                const QByteArray msg =
+                    QStringLiteral("Arithmetic overflow error converting numeric to data type %1.").arg(n).toUtf8();
+                return fail(msg.constData());
+            }
+        }
         if ((n == QLatin1String("decimal") || n == QLatin1String("numeric")) && type.size > 0) {
             const double scale = std::pow(10.0, type.scale);
             value = std::round(value * scale) / scale;
@@ -280,11 +291,11 @@ struct TextAsNumber {
     double value = 0;
 };
 
-bool textAsNumber(sqlite3_context* ctx, const QString& text, sqlite3_value* number, const char* target,
+bool textAsNumber(sqlite3_context* ctx, const QString& text, bool integerNumber, const char* target,
                   TextAsNumber& out) {
     const QString trimmed = text.trimmed();
     bool ok = false;
-    if (sqlite3_value_type(number) == SQLITE_INTEGER) {
+    if (integerNumber) {
         out.integral = true;
         out.whole = trimmed.isEmpty() ? 0 : trimmed.toLongLong(&ok);
         if (!ok && !trimmed.isEmpty()) {
@@ -314,47 +325,109 @@ void fnTryConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     convert(ctx, argc, argv, true);
 }
 
-// sqlsrv_add(a, b): "+" by the operands' types. NULL with anything is NULL;
-// two numbers add; two texts concatenate; a text with a number is converted
-// to the number's type (an integer text for an integer, any number for a
-// float), failing as the server does when it is none; a text in the form
-// date columns keep ("yyyy-mm-dd hh:mm:ss") with a number adds days.
-void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
-    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
-    const bool textA = isTextValue(ta), textB = isTextValue(tb);
-    if (textA && textB) return resultText(ctx, argText(argv[0]) + argText(argv[1]));
+// A value of a "+" chain as it is added up.
+struct Addend {
+    int type = SQLITE_NULL;  // SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT or SQLITE_TEXT
+    qint64 whole = 0;
+    double number = 0;
+    QString text;
+
+    static Addend of(sqlite3_value* v) {
+        Addend a;
+        a.type = sqlite3_value_type(v);
+        if (a.type == SQLITE_INTEGER) a.whole = sqlite3_value_int64(v);
+        else if (a.type == SQLITE_FLOAT) a.number = sqlite3_value_double(v);
+        else if (isTextValue(a.type)) {
+            a.type = SQLITE_TEXT;
+            a.text = argText(v);
+        }
+        return a;
+    }
+    double asDouble() const { return type == SQLITE_INTEGER ? static_cast<double>(whole) : number; }
+    void setWhole(qint64 w) {
+        type = SQLITE_INTEGER;
+        whole = w;
+        text.clear();
+    }
+    void setNumber(double d) {
+        type = SQLITE_FLOAT;
+        number = d;
+        text.clear();
+    }
+    void setText(QString t) {
+        type = SQLITE_TEXT;
+        text = std::move(t);
+    }
+};
+
+// One step of "+": sum = sum + b by the operands' types. NULL with anything
+// is NULL; two numbers add; two texts concatenate; a text with a number is
+// converted to the number's type (an integer text for an integer, any number
+// for a float), failing as the server does when it is none; a text in the
+// form date columns keep ("yyyy-mm-dd hh:mm:ss") with a number adds days.
+// False after the failure is set on `ctx`.
+bool addStep(sqlite3_context* ctx, Addend& sum, const Addend& b) {
+    if (sum.type == SQLITE_NULL) return true;
+    if (b.type == SQLITE_NULL) {
+        sum = Addend();
+        return true;
+    }
+    const bool textA = sum.type == SQLITE_TEXT, textB = b.type == SQLITE_TEXT;
+    if (textA && textB) {
+        sum.text += b.text;
+        return true;
+    }
     auto overflow = [&] {
         sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type bigint.", -1);
+        return false;
     };
     if (!textA && !textB) {
-        if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
-            long long sum = 0;
-            if (__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &sum))
-                return overflow();
-            return sqlite3_result_int64(ctx, sum);
+        if (sum.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER) {
+            long long total = 0;
+            if (__builtin_add_overflow(sum.whole, b.whole, &total)) return overflow();
+            sum.setWhole(total);
+            return true;
         }
-        return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
+        sum.setNumber(sum.asDouble() + b.asDouble());
+        return true;
     }
-    sqlite3_value* number = textA ? argv[1] : argv[0];
-    const QString text = argText(textA ? argv[0] : argv[1]);
+    const Addend& number = textA ? b : sum;
+    const QString& text = textA ? sum.text : b.text;
     static const QRegularExpression stored(QStringLiteral(R"re(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$)re"));
     if (stored.match(text).hasMatch()) {
         const QDateTime date = ParseServerDate(text);
         if (date.isValid()) {
-            const double days = sqlite3_value_double(number);
+            const double days = number.asDouble();
             if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return overflow();
-            return resultText(ctx, IsoDateTime(date.addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)))));
+            sum.setText(IsoDateTime(date.addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)))));
+            return true;
         }
     }
     TextAsNumber converted;
-    if (!textAsNumber(ctx, text, number, "float", converted)) return;
+    if (!textAsNumber(ctx, text, number.type == SQLITE_INTEGER, "float", converted)) return false;
     if (converted.integral) {
-        long long sum = 0;
-        if (__builtin_add_overflow(converted.whole, sqlite3_value_int64(number), &sum)) return overflow();
-        return sqlite3_result_int64(ctx, sum);
+        long long total = 0;
+        if (__builtin_add_overflow(converted.whole, number.whole, &total)) return overflow();
+        sum.setWhole(total);
+        return true;
     }
-    sqlite3_result_double(ctx, converted.value + sqlite3_value_double(number));
+    sum.setNumber(converted.value + number.asDouble());
+    return true;
+}
+
+// sqlsrv_add(a, b, ...): a chain of "+" added from left to right, each step
+// by the operands' types (addStep).
+void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc == 0) return sqlite3_result_null(ctx);
+    Addend sum = Addend::of(argv[0]);
+    for (int k = 1; k < argc && sum.type != SQLITE_NULL; ++k)
+        if (!addStep(ctx, sum, Addend::of(argv[k]))) return;
+    switch (sum.type) {
+    case SQLITE_INTEGER: return sqlite3_result_int64(ctx, sum.whole);
+    case SQLITE_FLOAT: return sqlite3_result_double(ctx, sum.number);
+    case SQLITE_TEXT: return resultText(ctx, sum.text);
+    default: return sqlite3_result_null(ctx);
+    }
 }
 
 int compareNumbers(sqlite3_value* a, sqlite3_value* b) {
@@ -380,7 +453,9 @@ void fnCompare(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!textA && !textB) return sqlite3_result_int(ctx, compareNumbers(argv[0], argv[1]));
     sqlite3_value* number = textA ? argv[1] : argv[0];
     TextAsNumber converted;
-    if (!textAsNumber(ctx, argText(textA ? argv[0] : argv[1]), number, "numeric", converted)) return;
+    if (!textAsNumber(ctx, argText(textA ? argv[0] : argv[1]), sqlite3_value_type(number) == SQLITE_INTEGER, "numeric",
+                      converted))
+        return;
     int order = 0;
     if (converted.integral) {
         const qint64 y = sqlite3_value_int64(number);
@@ -517,7 +592,7 @@ int RegisterFunctions(sqlite3* db, const Session* session) {
     };
     static const Fn fns[] = {{"LEN", 1, fnLen},           {"CHARINDEX", 2, fnCharIndex}, {"CHARINDEX", 3, fnCharIndex},
                              {"UPPER", 1, fnUpper},       {"LOWER", 1, fnLower},         {"like", 2, fnLike},
-                             {"like", 3, fnLike},         {"sqlsrv_add", 2, fnAdd},
+                             {"like", 3, fnLike},         {"sqlsrv_add", -1, fnAdd},
                              {"sqlsrv_cmp", 2, fnCompare}, {"sqlsrv_fixed", 2, fnFixed}};
     for (const Fn& f : fns)
         if (rc == SQLITE_OK) rc = sqlite3_create_function_v2(db, f.name, f.args, det, nullptr, f.fn, nullptr, nullptr, nullptr);

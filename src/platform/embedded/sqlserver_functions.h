@@ -11,8 +11,9 @@
 //   sqlsrv_convert(type, value[, style])   CONVERT and CAST
 //   sqlsrv_try_convert(type, value[, style])   TRY_CONVERT and TRY_CAST:
 //                          NULL where sqlsrv_convert fails
-//   sqlsrv_add(a, b)       "+" by the operands' types: texts concatenate,
-//                          numbers add, a text with a number is converted
+//   sqlsrv_add(a, b, ...)  a chain of "+" from left to right, each step by
+//                          the operands' types: texts concatenate, numbers
+//                          add, a text with a number is converted
 //   sqlsrv_cmp(a, b)       a comparison by the operands' types: -1, 0, 1 or
 //                          NULL; a text with a number is converted
 //   sqlsrv_fixed(v, d)     a money or decimal value as text with d decimals

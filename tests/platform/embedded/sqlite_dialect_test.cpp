@@ -95,8 +95,12 @@ const RewriteCase kRewrites[] = {
     // "+" decides by the values' types when it runs.
     {"PlusBecomesACall", "SELECT A + B FROM T", "SELECT sqlsrv_add(A , B) FROM T"},
     {"PlusAfterAProductBeforeAMinus", "SELECT A * 2 + B - 1 FROM T", "SELECT sqlsrv_add(A * 2 , B) - 1 FROM T"},
+    // A chain of "+" is one call, added from left to right when it runs.
     {"PlusChain", "UPDATE T SET N = N + 'x' + M WHERE 1 + 1 = 2",
-     "UPDATE T SET N = sqlsrv_add(sqlsrv_add(N , 'x') COLLATE SQLSRV_CI , M) WHERE sqlsrv_cmp(sqlsrv_add(1 , 1) , 2) = 0"},
+     "UPDATE T SET N = sqlsrv_add(N , 'x' , M) WHERE sqlsrv_cmp(sqlsrv_add(1 , 1) , 2) = 0"},
+    {"MinusEndsAPlusChain", "SELECT A + B - 1 + N + M FROM T", "SELECT sqlsrv_add(sqlsrv_add(A , B) - 1 , N , M) FROM T"},
+    {"PlusInsideTheOperandsOfAChain", "SELECT A + (B + 1) + LEN(N + M) * 2 + B FROM T",
+     "SELECT sqlsrv_add(A , (sqlsrv_add(B , 1)) , LEN(sqlsrv_add(N , M)) * 2 , B) FROM T"},
     {"SignsAreNoPlus", "SELECT -A, +1, 1e+5 FROM T", "SELECT -A, +1, 1e+5 FROM T"},
     // Comparisons stay as written where both sides are of one kind, so the
     // engine keeps using keys; the others are decided on the values' types.

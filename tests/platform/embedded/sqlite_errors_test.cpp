@@ -283,12 +283,57 @@ TEST_F(SmallDatabase, ATextWithANulCharacterIsRefused) {
     EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM C")), "1");
 }
 
-// Amounts beyond the currency range are read as numbers, never wrong; a
-// value that fails while it is read leaves no statement behind, so other
-// writers of the file are not locked out.
+// A money or smallmoney value beyond its type's range is refused as the
+// server refuses it, whether inserted, updated or converted; nothing is
+// written.
+TEST_F(SmallDatabase, MoneyBeyondItsRangeIsAnArithmeticOverflow) {
+    cn->Execute(QStringLiteral("CREATE TABLE M (ID int, V money NULL, S smallmoney NULL)\n"
+                               "INSERT INTO M VALUES (1, 922337203685477, 214748.3647), (2, -922337203685477, -214748.3648)"));
+    const struct {
+        const char* sql;
+        const char* type;
+        bool terminated;
+    } cases[] = {
+        {"INSERT INTO M (ID, V) VALUES (3, 1e15)", "money", true},
+        {"INSERT INTO M (ID, V) VALUES (3, -1000000000000000)", "money", true},
+        {"INSERT INTO M (ID, V) SELECT 3, '1e15'", "money", true},
+        {"UPDATE M SET V = V * 2 WHERE ID = 1", "money", true},
+        {"INSERT INTO M (ID, S) VALUES (3, 214748.3648)", "smallmoney", true},
+        {"UPDATE M SET S = -300000 WHERE ID = 2", "smallmoney", true},
+        {"SELECT CONVERT(money, 1e15)", "money", false},
+        {"SELECT CAST(-1e300 AS money)", "money", false},
+        {"SELECT CONVERT(smallmoney, '214749')", "smallmoney", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            sqlitetest::Rows(*cn, QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "no error";
+        } catch (const plat::RuntimeError& e) {
+            EXPECT_EQ(e.Description().toStdString(),
+                      std::string("Arithmetic overflow error converting numeric to data type ") + c.type + ".");
+            EXPECT_EQ(e.Number(), -2147217913);
+            EXPECT_EQ(Natives(*cn), c.terminated ? (QList<long>{8115, 3621}) : (QList<long>{8115}));
+        }
+    }
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM M")), "2");
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT ID FROM M WHERE V = 922337203685477 AND S = 214748.3647")), "1");
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT TRY_CONVERT(money, 1e15), CONVERT(money, 12.5)")), "NULL|12.5");
+}
+
+// Amounts beyond the currency range that another program wrote into the
+// file (the embedded database refuses them) are read as numbers, never
+// wrong; a value that fails while it is read leaves no statement behind, so
+// other writers of the file are not locked out.
 TEST_F(SmallDatabase, MoneyBeyondTheCurrencyRangeReadsRightAndReleasesTheFile) {
-    cn->Execute(QStringLiteral("CREATE TABLE M (ID int, V money)"));
-    cn->Execute(QStringLiteral("INSERT INTO M VALUES (1, 1000000000000000), (2, 1e300), (3, 12.5), (4, -922337203685477)"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const int written = sqlite3_exec(db,
+                                     "CREATE TABLE M (ID int, V money);"
+                                     "INSERT INTO M VALUES (1, 1000000000000000), (2, 1e300), (3, 12.5), (4, -922337203685477)",
+                                     nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(written, SQLITE_OK);
     auto rs = cn->Execute(QStringLiteral("SELECT V FROM M ORDER BY ID"));
     ASSERT_FALSE(rs->Eof());
     EXPECT_DOUBLE_EQ(rs->Fields(0).Value().toDouble(), 1e15);

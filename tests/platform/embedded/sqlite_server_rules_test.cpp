@@ -146,6 +146,27 @@ TEST_F(Codes, ParametersAreComparedByTheirValuesTypes) {
     EXPECT_EQ(text.results[0].rows.size(), 0);  // a text compares as text: '   4' is not '4'
 }
 
+// A chain of "+" of any length the engine can hold is one call added from
+// left to right, each step by the server's rules for its two operands.
+TEST_F(Codes, PlusChainsRunFromLeftToRight) {
+    auto chain = [](const QString& first, const QString& next, int terms) {
+        QString sql = QStringLiteral("SELECT ") + first;
+        for (int i = 1; i < terms; ++i) sql += QStringLiteral(" + ") + next;
+        return sql;
+    };
+    EXPECT_EQ(Scalar(*cn, chain(QStringLiteral("1"), QStringLiteral("1"), 31)), "31");
+    EXPECT_EQ(Scalar(*cn, chain(QStringLiteral("1"), QStringLiteral("1"), 300)), "300");  // more than one call holds
+    // seventeen columns joined by separators
+    QString columns = QStringLiteral("SELECT NOMBRE");
+    for (int i = 1; i < 17; ++i) columns += QStringLiteral(" + ';' + NOMBRE");
+    EXPECT_EQ(Scalar(*cn, columns + QStringLiteral(" FROM C WHERE ID = 1")),
+              QStringList(17, QStringLiteral("uno")).join(QLatin1Char(';')).toStdString());
+    // texts join until a number comes; "-" ends a chain and starts the next
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT '1' + '2' + 3 - 1 + '4', 1 + 2 + '3', NULL + 'a' + 1")), "18|6|NULL");
+    EXPECT_EQ(failure(QStringLiteral("SELECT 'a' + 'b' + 1")),
+              "245 Conversion failed when converting the varchar value 'ab' to data type int.");
+}
+
 TEST_F(Codes, TrailingBlanksBeyondTheLengthAreCut) {
     cn->Execute(QStringLiteral("INSERT INTO C (NOMBRE, FIJO) VALUES ('cinco   ', 'ab      ')"));
     EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT NOMBRE + '|', FIJO + '|' FROM C WHERE ID = 5")), "cinco||ab  |");

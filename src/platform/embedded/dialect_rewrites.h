@@ -1,0 +1,38 @@
+#pragma once
+// The rewrites of one statement's tokens, each in a file of its own
+// (dialect_*.cpp). Rewrite (sqlserver_dialect.cpp) applies them in order;
+// each takes the tokens the one before it left. Internal to the embedded
+// database's dialect.
+
+#include "platform/embedded/sqlserver_dialect.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace plat::sqlserver::dialect {
+
+class Scope;  // dialect_scope.h
+
+// Before the rewrites: what the names and literals say.
+void removeTableHints(QVector<Token>& toks);                      // dialect_table_hints.cpp
+void removeOwner(QVector<Token>& toks, const QString& database);  // dialect_owner.cpp
+void rewriteDateLiterals(QVector<Token>& toks);                   // dialect_date_literals.cpp
+void collateLiterals(QVector<Token>& toks);                       // dialect_collate_literals.cpp
+
+// Function calls, then the operators by the operands' types.
+void rewriteFunctions(QVector<Token>& toks);                      // dialect_function_calls.cpp
+void rewritePlus(QVector<Token>& toks);                           // dialect_plus.cpp
+void markAssignments(QVector<Token>& toks);                       // dialect_assignments.cpp
+bool isComparison(const Token& t);                                // dialect_comparisons.cpp
+void rewriteComparisons(QVector<Token>& toks, Scope& scope);      // dialect_comparisons.cpp
+void fixDecimals(QVector<Token>& toks, Scope& scope);             // dialect_fixed_decimals.cpp
+
+// Queries and the definitions of tables.
+QStringList resultColumnNames(const QVector<Token>& toks);        // dialect_column_names.cpp
+void rewriteTop(QVector<Token>& toks);                            // dialect_top.cpp
+void removeStorageClauses(QVector<Token>& toks);                  // dialect_create_table.cpp
+void rewriteCreateTable(QVector<Token>& toks, QString& table);    // dialect_create_table.cpp
+void rewriteAlterTable(QVector<Token>& toks, QString& table);     // dialect_create_table.cpp
+
+}  // namespace plat::sqlserver::dialect

@@ -1,0 +1,198 @@
+// A batch run statement by statement as the server runs it: each one
+// rewritten, transactions nested, IF ... ELSE, errors that end a statement
+// or the batch.
+#include "platform/embedded/sqlite_backend.h"
+
+#include "platform/ado/ado_enums.h"
+#include "platform/ado/connection_string.h"
+#include "platform/core/runtime_error.h"
+#include "platform/embedded/sqlite_backend_internal.h"
+#include "platform/embedded/sqlite_preopen.h"
+#include "platform/embedded/sqlite_row_source.h"
+#include "platform/embedded/sqlite_values.h"
+#include "platform/embedded/sqlserver_dialect.h"
+#include "platform/embedded/sqlserver_errors.h"
+#include "platform/embedded/sqlserver_functions.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace plat {
+
+using namespace sqlserver;
+using namespace embedded;
+
+namespace {
+
+QString firstWord(const QString& sql) {
+    const QString trimmed = sql.trimmed();
+    int n = 0;
+    while (n < trimmed.size() && trimmed[n].isLetter()) ++n;
+    return trimmed.left(n).toUpper();
+}
+
+}  // namespace
+
+// Index of the first token of `statement` from `from` on that is not a blank; -1 when none.
+int nextSignificantIn(const QVector<Token>& statement, int from) {
+    for (int k = std::max(from, 0); k < statement.size(); ++k)
+        if (statement[k].significant()) return k;
+    return -1;
+}
+
+ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast) {
+    requireOpen();
+    drainOpenResults();
+    deadline_ = timeoutSeconds > 0 ? QDateTime::currentMSecsSinceEpoch() + qint64(timeoutSeconds) * 1000 : 0;
+    sqlite3_busy_timeout(db_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : 3600 * 1000);
+    Batch batch;
+    batch.params = &params;
+    // The engine reads a statement only up to a NUL character: such a text
+    // is refused whole, as the server refuses a batch it cannot parse.
+    if (sql.contains(QChar(0))) {
+        batch.add({ServerError(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near the NUL character."))},
+                  true);
+        deadline_ = 0;
+        return batch.result;
+    }
+    const DialectContext context{catalog_, [this](const QString& table) { return columnTypes(table); }};
+    const auto statements = SplitBatch(sql);
+    const qsizetype count = statements.size();
+    auto firstWordOf = [&](qsizetype k) {
+        const int at = k < count ? nextSignificantIn(statements[k], 0) : -1;
+        return at < 0 ? QString() : statements[k][at].text.toUpper();
+    };
+    // IF runs the statement after it, or the one after its ELSE: unitEnd[k]
+    // is the index after statement k with the branches of an IF at k.
+    QVector<qsizetype> unitEnd;
+    bool anyIf = false;
+    for (qsizetype k = 0; k < count && !anyIf; ++k) anyIf = firstWordOf(k) == QLatin1String("IF");
+    if (anyIf) {
+        unitEnd.resize(count + 1);
+        unitEnd[count] = count;
+        for (qsizetype k = count - 1; k >= 0; --k) {
+            if (firstWordOf(k) != QLatin1String("IF")) {
+                unitEnd[k] = k + 1;
+                continue;
+            }
+            qsizetype end = unitEnd[k + 1];
+            if (end < count && firstWordOf(end) == QLatin1String("ELSE")) end = unitEnd[end + 1];
+            unitEnd[k] = end;
+        }
+    }
+    QHash<qsizetype, qsizetype> jumps;  // the end of a branch taken: over its ELSE branch
+    for (qsizetype i = 0; i < count;) {
+        if (const auto jump = jumps.constFind(i); jump != jumps.constEnd()) {
+            i = *jump;
+            continue;
+        }
+        if (batch.aborted) break;
+        const auto& statement = statements[i];
+        schemaChecked_ = false;
+        const Rewritten rw = Rewrite(statement, context);
+        qsizetype next = i + 1;
+        try {
+            switch (rw.kind) {
+            case StatementKind::Ignored:
+            case StatementKind::Begin:
+            case StatementKind::Commit:
+            case StatementKind::Rollback:
+            case StatementKind::Use: rowCount_ = 0; break;
+            default: break;
+            }
+            switch (rw.kind) {
+            case StatementKind::Ignored: break;
+            case StatementKind::Begin: doBegin(); break;
+            case StatementKind::Commit:
+                try {
+                    doCommit();
+                } catch (const ProviderError& e) {
+                    batch.add(e.items(), false);  // ends the statement only, as on the server
+                }
+                break;
+            case StatementKind::Rollback:
+                try {
+                    doRollback();
+                } catch (const ProviderError& e) {
+                    batch.add(e.items(), false);
+                }
+                break;
+            case StatementKind::Use: setDefaultDatabase(rw.useDatabase); break;
+            case StatementKind::If: {
+                const qsizetype branch = i + 1;
+                if (branch >= count)
+                    throwItem(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near ')'."));
+                if (firstWordOf(branch) == QLatin1String("BEGIN") &&
+                    Rewrite(statements[branch]).kind == StatementKind::Begin &&
+                    nextSignificantIn(statements[branch], nextSignificantIn(statements[branch], 0) + 1) < 0)
+                    throwItem(native::IncorrectSyntax,
+                              QStringLiteral("Incorrect syntax near 'BEGIN'. The embedded database runs a single "
+                                             "statement in each branch of IF, without BEGIN ... END."));
+                bool holds = false;
+                if (!evaluate(rw.sql, batch, holds)) {
+                    next = unitEnd[i];
+                    break;
+                }
+                const qsizetype branchEnd = unitEnd[branch];
+                const bool hasElse = branchEnd < count && firstWordOf(branchEnd) == QLatin1String("ELSE");
+                if (holds) {
+                    next = branch;
+                    if (hasElse) jumps.insert(branchEnd, unitEnd[i]);
+                } else {
+                    next = hasElse ? branchEnd + 1 : branchEnd;
+                }
+                break;
+            }
+            case StatementKind::Else:
+                throwItem(native::KeywordSyntax, QStringLiteral("Incorrect syntax near the keyword 'ELSE'."));
+            case StatementKind::DateFormat: {
+                DateOrder order;
+                if (!ParseDateOrder(rw.dateFormat, order))
+                    throwItem(native::DateFormatNotSupported,
+                              QStringLiteral("SET DATEFORMAT date order '%1' not supported.").arg(rw.dateFormat));
+                session_.dateOrder = order;
+                break;
+            }
+            default:
+                columnNames_ = rw.kind == StatementKind::Query ? &rw.columnNames : nullptr;
+                if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == count) &&
+                    (rw.kind == StatementKind::CreateTable || rw.kind == StatementKind::AlterTable))
+                    refreshTypeTriggers(rw.table);
+                break;
+            }
+        } catch (const ProviderError& e) {
+            batch.add(e.items(), true);
+        }
+        columnNames_ = nullptr;
+        switch (rw.kind) {  // statements that may have changed the schema
+        case StatementKind::Query:
+        case StatementKind::Insert:
+        case StatementKind::Update:
+        case StatementKind::Delete:
+        case StatementKind::Ignored:
+        case StatementKind::Begin:
+        case StatementKind::Commit:
+        case StatementKind::If:
+        case StatementKind::DateFormat: break;
+        default:
+            columnTypes_.clear();
+            schemaVersion_ = -1;
+            break;
+        }
+        i = next;
+    }
+    deadline_ = 0;
+    return std::move(batch.result);
+}
+
+}  // namespace plat
