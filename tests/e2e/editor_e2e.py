@@ -198,6 +198,22 @@ def caso_consulta_cancelada(s):
     igual(s.valor("SELECT COUNT(*) FROM TA_CONFIG_RPTS"), "3", "reportes en la base")
 
 
+def caso_consulta_elegida(s):
+    """F3 on the code field, a row picked with the keyboard: that preset is loaded."""
+    e = s.escritorio
+    e.teclas("F3")
+    s.una_ventana(CONSULTA)
+    # Alt+N: the whole list again and the first search box; Down into the
+    # list (first row), Down to the second row, Enter accepts it. The rows
+    # come in the order of their names (1, 3, 2). Keys typed while the list
+    # is read are held until it is whole.
+    e.teclas("alt+n", "Down", "Down", "Return")
+    e.espera_activa(VENTANA)
+    s.sin_dialogos(CONSULTA, AVISO_USUARIO)
+    igual(e.lee_campo(), "Cobranzas por recibo", "nombre del reporte elegido en la consulta")
+    igual(s.valor("SELECT COUNT(*) FROM TA_CONFIG_RPTS"), "3", "reportes en la base")
+
+
 def caso_listas(s):
     """The two lists by keyboard: Space toggles the current entry only;
     letters move the current entry and change no selection."""
@@ -316,6 +332,7 @@ CASOS = {
     "BorrarRespondidoSi": (caso_borrar_si, True, True),
     "GrabarRechazado": (caso_grabar_rechazado, True, True),
     "ConsultaCancelada": (caso_consulta_cancelada, True, True),
+    "ConsultaElegida": (caso_consulta_elegida, True, True),
     "ListasConTeclado": (caso_listas, True, True),
     "OrdenDeTab": (caso_orden_tab, True, True),
     "RegistrarSinServidor": (caso_registrar_sin_servidor, True, False),
