@@ -214,6 +214,25 @@ def caso_consulta_elegida(s):
     igual(s.valor("SELECT COUNT(*) FROM TA_CONFIG_RPTS"), "3", "reportes en la base")
 
 
+def caso_otro_escritor(s):
+    """Another program saves the code this window confirmed as free: F10 asks
+    once, and Enter (the default, "No") saves under the next free code."""
+    e = s.escritorio
+    s.confirma_codigo("4")
+    e.escribe("Desde A")
+    s.filas("INSERT INTO TA_CONFIG_RPTS (CODIGO, NOMBRE, PROYECTO, CONFIGURACION, ALMENU) "
+            "VALUES ('   4', 'Desde B', 'RP_CAJA', '@|0|0|0|0|0|0|0|0|0|0|0|@|@|@|0|0|0|0|0|0|', 0)")
+    e.teclas("F10")
+    s.una_ventana(PREGUNTA_BORRAR)
+    e.teclas("Return")
+    espera(lambda: s.valor("SELECT NOMBRE FROM TA_CONFIG_RPTS WHERE CODIGO = '   5'") == "Desde A",
+           "se graba en el código libre")
+    e.espera_activa(VENTANA)
+    s.sin_dialogos(PREGUNTA_BORRAR, AVISO_USUARIO)
+    igual(s.filas("SELECT CODIGO, NOMBRE FROM TA_CONFIG_RPTS WHERE CODIGO IN ('   4', '   5') ORDER BY CODIGO"),
+          [["   4", "Desde B"], ["   5", "Desde A"]], "los dos reportes")
+
+
 def caso_listas(s):
     """The two lists by keyboard: Space toggles the current entry only;
     letters move the current entry and change no selection."""
@@ -334,6 +353,7 @@ CASOS = {
     "ConsultaCancelada": (caso_consulta_cancelada, True, True),
     "ConsultaElegida": (caso_consulta_elegida, True, True),
     "ListasConTeclado": (caso_listas, True, True),
+    "OtroEscritorGraba": (caso_otro_escritor, True, True),
     "OrdenDeTab": (caso_orden_tab, True, True),
     "RegistrarSinServidor": (caso_registrar_sin_servidor, True, False),
     "OpcionesSinPantalla": (caso_opciones_sin_pantalla, False, False),
