@@ -138,15 +138,29 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
+        // An application filter installed while a key is handled here (the
+        // lookup holds the keyboard while it reads) goes to the front of
+        // Qt's list and moves this one a place on, so Qt offers the same
+        // key to this filter again as soon as its handling returns. That
+        // second offer is the very next event this filter sees.
+        const bool otraVez = evento == previa_ && objeto == objetoPrevio_;
+        previa_ = nullptr;
+        objetoPrevio_ = nullptr;
+        if (otraVez) return false;
         if (evento->type() != QEvent::KeyPress || objeto->isWidgetType()) return false;
         if (objeto != ventana_->windowHandle()) return false;
         auto* tecla = static_cast<QKeyEvent*>(evento);
         ventana_->Form_KeyDown(plat::VirtualKey(*tecla), plat::ShiftState(tecla->modifiers()));
+        previa_ = evento;
+        objetoPrevio_ = objeto;
         return false;
     }
 
 private:
     RP_CFG_CAJAS* ventana_;
+    // The key just previewed, until the next event arrives here.
+    const QEvent* previa_ = nullptr;
+    const QObject* objetoPrevio_ = nullptr;
 };
 
 // ---- Construction ---------------------------------------------------------------------------
