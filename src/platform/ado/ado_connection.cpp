@@ -46,17 +46,26 @@ QString Connection::traceConnection() {
     return traceConnection_;
 }
 
-void Connection::writeTrace(const TraceClock& clock, const QString& text, long rows, long affected,
-                            const QVector<ErrorItem>& errors) {
+namespace {
+
+SqlTrace::Line TraceLine(const TraceClock& clock, const QString& connection, const QString& text, long rows,
+                         long affected, const QVector<ErrorItem>& errors) {
     SqlTrace::Line line;
     line.start = clock.wall();
     line.milliseconds = clock.milliseconds();
-    line.connection = traceConnection();
+    line.connection = connection;
     line.statement = text;
     line.rows = rows;
     line.affected = affected;
     line.errors = errors;
-    SqlTrace::write(line);
+    return line;
+}
+
+}  // namespace
+
+void Connection::writeTrace(const TraceClock& clock, const QString& text, long rows, long affected,
+                            const QVector<ErrorItem>& errors) {
+    SqlTrace::write(TraceLine(clock, traceConnection(), text, rows, affected, errors));
 }
 
 namespace {
@@ -276,15 +285,9 @@ ExecResult Connection::runStatement(const QString& commandText, long* recordsAff
     const long rows = RowsOf(result.results) + (rowsHandedOver ? *rowsHandedOver : 0);
     if (result.rest && !result.failed) {
         // The line waits for the last row.
-        SqlTrace::Line line;
-        line.start = clock.wall();
-        line.milliseconds = clock.milliseconds();
-        line.connection = traceConnection();
-        line.statement = commandText;
-        line.rows = rows;
-        line.affected = result.recordsAffected;
-        line.errors = result.diagnostics;
-        result.rest = std::make_shared<TracedRows>(std::move(result.rest), std::move(line));
+        result.rest = std::make_shared<TracedRows>(
+            std::move(result.rest),
+            TraceLine(clock, traceConnection(), commandText, rows, result.recordsAffected, result.diagnostics));
     } else {
         writeTrace(clock, commandText, rows, result.recordsAffected, result.diagnostics);
     }
