@@ -9,7 +9,7 @@ namespace plat::sqlserver::dialect {
 
 // ISNULL, GETDATE, CURRENT_TIMESTAMP, CONVERT, CAST, TRY_CONVERT,
 // TRY_CAST, LEFT( and RIGHT( (join keywords in SQLite), the datepart
-// keyword of DATEADD, DATEDIFF and DATEPART (a text argument here) and
+// keyword of DATEADD, DATEDIFF, DATEPART and DATENAME (a text argument here) and
 // DATALENGTH of an N'...' literal, in one pass from left to right.
 // CAST(value AS type) turns into sqlsrv_convert('type', value): the value
 // moves behind the type, so each CAST collects its value in a node
@@ -106,7 +106,8 @@ void rewriteFunctions(QVector<Token>& toks) {
             put(make(Token::Punct, QStringLiteral(")")));
         } else if ((w == QLatin1String("LEFT") || w == QLatin1String("RIGHT")) && call) {
             put(make(Token::Word, w == QLatin1String("LEFT") ? QStringLiteral("sqlsrv_left") : QStringLiteral("sqlsrv_right")));
-        } else if ((w == QLatin1String("DATEADD") || w == QLatin1String("DATEDIFF") || w == QLatin1String("DATEPART")) &&
+        } else if ((w == QLatin1String("DATEADD") || w == QLatin1String("DATEDIFF") || w == QLatin1String("DATEPART") ||
+                    w == QLatin1String("DATENAME")) &&
                    call) {
             // DATEADD(day, ...) -> DATEADD('day', ...): the function reads the part when it runs.
             put(t);

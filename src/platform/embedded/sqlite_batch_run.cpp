@@ -163,6 +163,19 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
                 session_.dateOrder = order;
                 break;
             }
+            case StatementKind::DateFirst: {
+                bool number = false;
+                const int day = rw.dateFirst.toInt(&number);
+                if (!number)
+                    throwItem(native::IncorrectSyntax, QStringLiteral("Incorrect syntax near '%1'.")
+                                                           .arg(rw.dateFirst.isEmpty() ? QStringLiteral("DATEFIRST")
+                                                                                       : rw.dateFirst));
+                if (day < 1 || day > 7)
+                    throwItem(native::InvalidSetParameter,
+                              QStringLiteral("Line 1: Invalid parameter %1 specified for datefirst.").arg(day));
+                session_.dateFirst = day;
+                break;
+            }
             default:
                 columnNames_ = rw.kind == StatementKind::Query ? &rw.columnNames : nullptr;
                 if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == count) &&
@@ -183,7 +196,8 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
         case StatementKind::Begin:
         case StatementKind::Commit:
         case StatementKind::If:
-        case StatementKind::DateFormat: break;
+        case StatementKind::DateFormat:
+        case StatementKind::DateFirst: break;
         default:
             columnTypes_.clear();
             schemaVersion_ = -1;

@@ -87,7 +87,10 @@ bool parseTimeAfterDate(const QString& rest, QTime& out) {
 }
 
 // Numbers in the given order: '13/12/2026' (dmy), '12/13/26' (mdy), ...
+// `length` is the length of the date's shape when the text has one, also
+// when its numbers make no date (30/02/2026).
 bool numericDate(const QString& text, DateOrder order, QDate& date, int& length) {
+    length = 0;
     static const QRegularExpression yearFirst(QStringLiteral(R"re(^(\d{4})([-/.])(\d{1,2})\2(\d{1,2}))re"));
     static const QRegularExpression compact(QStringLiteral(R"re(^(\d{4}|\d{2})(\d{2})(\d{2})(?!\d))re"));
     static const QRegularExpression yearAlone(QStringLiteral(R"re(^(\d{4})(?![\d/.\-:]))re"));
@@ -123,7 +126,8 @@ bool numericDate(const QString& text, DateOrder order, QDate& date, int& length)
 
 // A month name with a day and a year in the forms the server reads
 // ('13 Dec 2026', 'Dec 13, 2026', '2026 Dec 13', 'Dec 2026'), then a time.
-QDateTime namedDate(const QString& text) {
+// `impossible` tells a text of that shape whose day the month does not have.
+QDateTime namedDate(const QString& text, bool& impossible) {
     static const QRegularExpression timeAtEnd(QStringLiteral(
         R"re((?:^|[\sT])(\d{1,2}:\d{1,2}(?::\d{1,2}(?:[.,]\d{1,7})?)?\s*(?:[AaPp][Mm])?|\d{1,2}\s*[AaPp][Mm])$)re"));
     static const QRegularExpression separators(QStringLiteral(R"re([\s,/.\-]+)re"));
@@ -165,22 +169,32 @@ QDateTime namedDate(const QString& text) {
         return QDateTime();
     }
     const QDate date(expandYear(year), month, day);
+    impossible = !date.isValid() && day >= 1 && day <= 31;
     return date.isValid() ? QDateTime(date, time) : QDateTime();
 }
 
 }  // namespace
 
-QDateTime ParseServerDate(const QString& input, DateOrder order) {
+QDateTime ParseServerDate(const QString& input, DateOrder order, bool* impossible) {
+    if (impossible) *impossible = false;
     const QString text = input.trimmed();
     if (text.isEmpty()) return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
     if (text[0].isDigit()) {
         QDate date;
         int length = 0;
         QTime time;
-        if (numericDate(text, order, date, length) && parseTimeAfterDate(text.mid(length), time))
-            return QDateTime(date, time);
+        const bool valid = numericDate(text, order, date, length);
+        const bool timeRead = length > 0 && parseTimeAfterDate(text.mid(length), time);
+        if (valid && timeRead) return QDateTime(date, time);
+        if (length > 0 && timeRead) {  // a date's shape, numbers that make no date
+            if (impossible) *impossible = true;
+            return QDateTime();
+        }
     }
-    return namedDate(text);
+    bool named = false;
+    const QDateTime d = namedDate(text, named);
+    if (impossible) *impossible = named;
+    return d;
 }
 
 QString IsoDateTime(const QDateTime& value) {
@@ -298,7 +312,8 @@ int DatePartOf(DatePart part, const QDateTime& value, int dateFirst) {
     return 0;
 }
 
-bool DateFromValue(sqlite3_value* v, DateOrder order, QDateTime& out) {
+bool DateFromValue(sqlite3_value* v, DateOrder order, QDateTime& out, bool* impossible) {
+    if (impossible) *impossible = false;
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: {
@@ -316,10 +331,17 @@ bool DateFromValue(sqlite3_value* v, DateOrder order, QDateTime& out) {
     }
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        out = ParseServerDate(p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString(), order);
+        out = ParseServerDate(p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString(), order, impossible);
         return out.isValid();
     }
     }
+}
+
+QString DateConversionFailure(bool impossible, const QString& target) {
+    if (impossible && (target == QLatin1String("datetime") || target == QLatin1String("smalldatetime")))
+        return QStringLiteral("The conversion of a varchar data type to a %1 data type resulted in an out-of-range value.")
+            .arg(target);
+    return QString::fromLatin1(kDateConversionFailed);
 }
 
 // ---------------------------------------------------------------- SQL functions
@@ -433,6 +455,54 @@ void fnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, n);
 }
 
+// The names the login's language gives months and weekdays.
+QString monthName(int month, bool english) {
+    static const char* const names[2][12] = {
+        {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre", "Octubre",
+         "Noviembre", "Diciembre"},
+        {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+         "November", "December"}};
+    return QString::fromLatin1(names[english ? 1 : 0][month - 1]);
+}
+
+QString weekdayName(int isoDay, bool english) {  // 1 Monday ... 7 Sunday
+    static const char* const names[2][7] = {
+        {"Lunes", "Martes", "Mi\u00e9rcoles", "Jueves", "Viernes", "S\u00e1bado", "Domingo"},
+        {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}};
+    return QString::fromUtf8(names[english ? 1 : 0][isoDay - 1]);
+}
+
+// DATENAME(part, date): month and weekday by name, the other parts as
+// DATEPART's number in text.
+void fnDateName(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    DatePart part;
+    if (!partArgument(ctx, argv[0], "datename", part)) return;
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    QDateTime d;
+    if (!dateArgument(ctx, argv[1], d)) return;
+    const Session& s = session(ctx);
+    QString name;
+    if (part == DatePart::Month) name = monthName(d.date().month(), s.english);
+    else if (part == DatePart::Weekday) name = weekdayName(d.date().dayOfWeek(), s.english);
+    else name = QString::number(DatePartOf(part, d, s.dateFirst));
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// EOMONTH(date [, months]): the last day of the date's month, months on; a date.
+void fnEndOfMonth(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    QDateTime d;
+    qint64 months = 0;
+    if (!dateArgument(ctx, argv[0], d) || (argc > 1 && !intArgument(ctx, argv[1], months))) return;
+    const qint64 index = qint64(d.date().year()) * 12 + (d.date().month() - 1) + months;
+    if (index < 12 || index > 9999LL * 12 + 11)  // years 1 to 9999
+        return fail(ctx, QStringLiteral("Adding a value to a 'date' column caused an overflow."));
+    const QDate first(static_cast<int>(index / 12), static_cast<int>(index % 12) + 1, 1);
+    const QByteArray utf8 = first.addDays(first.daysInMonth() - 1).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 int RegisterDateFunctions(sqlite3* db, const Session* session) {
@@ -443,9 +513,11 @@ int RegisterDateFunctions(sqlite3* db, const Session* session) {
     };
     static const Fn fns[] = {{"YEAR", 1, fnPartOf<DatePart::Year>},    {"MONTH", 1, fnPartOf<DatePart::Month>},
                              {"DAY", 1, fnPartOf<DatePart::Day>},      {"DATEPART", 2, fnDatePart},
-                             {"DATEADD", 3, fnDateAdd},                {"DATEDIFF", 3, fnDateDiff}};
+                             {"DATEADD", 3, fnDateAdd},                {"DATEDIFF", 3, fnDateDiff},
+                             {"DATENAME", 2, fnDateName},              {"EOMONTH", 1, fnEndOfMonth},
+                             {"EOMONTH", 2, fnEndOfMonth}};
     int rc = SQLITE_OK;
-    // Not deterministic: the date order and DATEFIRST may change between statements.
+    // Not deterministic: the date order, DATEFIRST and the language may change between statements.
     for (const Fn& f : fns)
         if (rc == SQLITE_OK)
             rc = sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, const_cast<Session*>(session), f.fn,

@@ -24,8 +24,10 @@ namespace plat::sqlserver {
 //   time      after a blank or "T": hh:mm[:ss[.fff]] [AM|PM], or hh AM|PM;
 //             a time alone is on 1900-01-01
 // Two-digit years below 50 are 20xx. The empty text is 1900-01-01 as on
-// the server. Anything else gives an invalid QDateTime.
-QDateTime ParseServerDate(const QString& text, DateOrder order = DateOrder::DMY);
+// the server. Anything else gives an invalid QDateTime; `impossible`, when
+// given, tells a text of a date's shape whose numbers make no date
+// ('30/02/2026', '2026-13-01'), which the server refuses as out of range.
+QDateTime ParseServerDate(const QString& text, DateOrder order = DateOrder::DMY, bool* impossible = nullptr);
 
 // "yyyy-mm-dd hh:mm:ss", the form date columns keep.
 QString IsoDateTime(const QDateTime& value);
@@ -55,11 +57,20 @@ int DatePartOf(DatePart part, const QDateTime& date, int dateFirst);
 
 // A value given to a date function: a date text (read in `order`), a
 // number yyyymmdd stored from such a text, or a number of days since
-// 1900-01-01 as the server converts numbers. False when it is no date.
-bool DateFromValue(sqlite3_value* value, DateOrder order, QDateTime& out);
+// 1900-01-01 as the server converts numbers. False when it is no date;
+// `impossible` as for ParseServerDate.
+bool DateFromValue(sqlite3_value* value, DateOrder order, QDateTime& out, bool* impossible = nullptr);
 
-// Registers YEAR, MONTH, DAY, DATEADD, DATEDIFF and DATEPART; the datepart
-// arrives as a text (the statement rewriting turns the keyword into one).
+// The server's message for a value that is no date, converted to the type
+// `target` ("datetime", "date", ...): a text of a date's shape with
+// impossible numbers is out of the range of datetime and smalldatetime
+// (242); anything else, and any text for date and datetime2, cannot be
+// converted (241).
+QString DateConversionFailure(bool impossible, const QString& target = QStringLiteral("datetime"));
+
+// Registers YEAR, MONTH, DAY, DATEADD, DATEDIFF, DATEPART, DATENAME and
+// EOMONTH; the datepart arrives as a text (the statement rewriting turns
+// the keyword into one).
 int RegisterDateFunctions(sqlite3* db, const Session* session);
 
 }  // namespace plat::sqlserver

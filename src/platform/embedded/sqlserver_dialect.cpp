@@ -89,7 +89,7 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
             QStringLiteral("TRANSACTION"),   QStringLiteral("XACT_ABORT"),    QStringLiteral("LANGUAGE"),
             QStringLiteral("CONCAT_NULL_YIELDS_NULL"), QStringLiteral("ARITHABORT"), QStringLiteral("LOCK_TIMEOUT"),
             QStringLiteral("DEADLOCK_PRIORITY"), QStringLiteral("NUMERIC_ROUNDABORT"),
-            QStringLiteral("ANSI_NULL_DFLT_ON"), QStringLiteral("DATEFIRST")};
+            QStringLiteral("ANSI_NULL_DFLT_ON")};
         if (second == QLatin1String("DATEFORMAT")) {
             r.kind = StatementKind::DateFormat;
             const int valueAt = nextSignificant(toks, nextSignificant(toks, firstAt + 1) + 1);
@@ -97,6 +97,13 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
                 const Token& v = toks[valueAt];
                 r.dateFormat = v.kind == Token::String && !v.unclosed ? v.text.mid(1, v.text.size() - 2) : v.text;
             }
+            return r;
+        }
+        if (second == QLatin1String("DATEFIRST")) {
+            r.kind = StatementKind::DateFirst;
+            const int valueAt = nextSignificant(toks, nextSignificant(toks, firstAt + 1) + 1);
+            for (int k = valueAt; k >= 0 && k < toks.size(); ++k) r.dateFirst += toks[k].text;
+            r.dateFirst = r.dateFirst.trimmed();
             return r;
         }
         if (options.contains(second)) {

@@ -80,6 +80,7 @@ enum class StatementKind {
     Else,           // ELSE of an IF: the next statement is the other branch
     Ignored,        // SET NOCOUNT / ANSI_... / TRANSACTION ISOLATION ...: nothing to do
     DateFormat,     // SET DATEFORMAT order: the connection reads date texts in that order
+    DateFirst,      // SET DATEFIRST n: weeks of the connection start on day n (1 Monday ... 7 Sunday)
     Other
 };
 
@@ -89,6 +90,7 @@ struct Rewritten {
     QString table;           // CREATE TABLE / ALTER TABLE: the table
     QString useDatabase;     // USE: the database name
     QString dateFormat;      // SET DATEFORMAT: the order as written ("mdy"), unchecked
+    QString dateFirst;       // SET DATEFIRST: the day as written ("7"), unchecked
     // Query: the result columns' names as the statement writes them, from
     // the first; a null entry keeps the engine's name (an alias), and the
     // list may stop before the last column (after a "*").

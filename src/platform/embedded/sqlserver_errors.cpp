@@ -71,6 +71,7 @@ ErrorItem ServerError(long nativeError, const QString& description) {
         e.SQLState = QStringLiteral("25000");
         break;
     case native::DateConversion:
+    case native::DateOutOfRange:
         e.Number = err::TypeConversion;
         e.SQLState = QStringLiteral("22007");
         break;
@@ -222,7 +223,7 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
     static const QRegularExpression ambiguous(QStringLiteral(R"re(^ambiguous column name: (.+)$)re"));
     static const QRegularExpression exists(QStringLiteral(R"re(^(?:table|view|index|trigger) "?(.+?)"? already exists$)re"));
     static const QRegularExpression orderBy(QStringLiteral(R"re(^\d+\w* ORDER BY term out of range)re"));
-    static const QRegularExpression datePart(QStringLiteral(R"re(^'.*' is not a recognized date(add|diff|part) option\.$)re"));
+    static const QRegularExpression datePart(QStringLiteral(R"re(^'.*' is not a recognized date(add|diff|part|name) option\.$)re"));
     static const QRegularExpression values(QStringLiteral(R"re(columns but \d+ values were supplied|values for \d+ columns)re"));
     QRegularExpressionMatch m;
     if ((m = noTable.match(message)).hasMatch()) {
@@ -271,6 +272,9 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
         single(native::DateDiffOverflow, message);
     } else if (datePart.match(message).hasMatch()) {
         single(native::UnknownDatePart, message);
+    } else if (message.startsWith(QLatin1String("The conversion of a ")) &&
+               message.endsWith(QLatin1String("resulted in an out-of-range value."))) {
+        single(native::DateOutOfRange, message);
     } else if (message.startsWith(QLatin1String("Conversion failed when converting date"))) {
         single(native::DateConversion, message);
     } else if (message.startsWith(QLatin1String("Conversion failed when converting the"))) {

@@ -128,7 +128,11 @@ DateOrder dateOrder(sqlite3_context* ctx) {
 void fnDateTime(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     QDateTime d;
-    if (!DateFromValue(argv[0], dateOrder(ctx), d)) return sqlite3_result_error(ctx, kDateConversionFailed, -1);
+    bool impossible = false;
+    if (!DateFromValue(argv[0], dateOrder(ctx), d, &impossible)) {
+        const QByteArray message = DateConversionFailure(impossible).toUtf8();
+        return sqlite3_result_error(ctx, message.constData(), static_cast<int>(message.size()));
+    }
     resultText(ctx, IsoDateTime(d));
 }
 
@@ -185,7 +189,9 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool orNull) 
     }
     if (IsDateType(n)) {
         QDateTime d;
-        if (!DateFromValue(v, styleOrder(ctx, style), d)) return fail(kDateConversionFailed);
+        bool impossible = false;
+        if (!DateFromValue(v, styleOrder(ctx, style), d, &impossible))
+            return fail(DateConversionFailure(impossible, n).toUtf8().constData());
         if (n == QLatin1String("date")) return resultText(ctx, d.date().toString(QStringLiteral("yyyy-MM-dd")));
         return resultText(ctx, IsoDateTime(d));
     }

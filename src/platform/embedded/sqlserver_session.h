@@ -1,8 +1,9 @@
 #pragma once
 // What a connection of the embedded database knows about its login's
 // settings, read by the SQL Server functions while they run: the login,
-// the order of day, month and year in numeric date texts (SET DATEFORMAT)
-// and the first day of the week (SET DATEFIRST).
+// the order of day, month and year in numeric date texts (SET DATEFORMAT),
+// the first day of the week (SET DATEFIRST) and the language of the names
+// of months and weekdays.
 
 #include <QByteArray>
 #include <QString>
@@ -19,12 +20,14 @@ struct Session {
     QByteArray login;                   // SUSER_SNAME()
     DateOrder dateOrder = DateOrder::DMY;
     int dateFirst = 1;                  // 1 Monday ... 7 Sunday
+    bool english = false;               // month and weekday names of DATENAME: us_english, else Spanish
 
     // The language's defaults for a date order: day first as in Spanish
     // (weeks start on Monday), month first as in us_english (on Sunday).
     void useLanguageOf(DateOrder order) {
         dateOrder = order;
-        dateFirst = order == DateOrder::MDY ? 7 : 1;
+        english = order == DateOrder::MDY;
+        dateFirst = english ? 7 : 1;
     }
 };
 

@@ -78,7 +78,8 @@ const ErrorCase kErrors[] = {
     {"Syntax", "SELEC * FROM P", -2147217900, 102, "42000", false},
     {"TruncateWithoutTable", "TRUNCATE TABLE", -2147217900, 102, "42000", false},
     {"UnclosedQuote", "SELECT * FROM P WHERE N = 'abc", -2147217900, 105, "42000", false},
-    {"InvalidDate", "UPDATE P SET F = '31/02/2026' WHERE ID = 1", -2147217913, 241, "22007", false},
+    {"InvalidDate", "UPDATE P SET F = 'no date' WHERE ID = 1", -2147217913, 241, "22007", false},
+    {"ImpossibleDate", "UPDATE P SET F = '31/02/2026' WHERE ID = 1", -2147217913, 242, "22007", false},
     {"CommitWithoutBegin", "COMMIT TRANSACTION", -2147217900, 3902, "25000", false},
     {"RollbackWithoutBegin", "ROLLBACK TRANSACTION", -2147217900, 3903, "25000", false},
     // Errors in a statement are never a failed connection (-2147467259).

@@ -196,6 +196,25 @@ const Case kFunctions[] = {
     {"DatePartSecond", "SELECT DATEPART(second, F) FROM T WHERE ID = 1", "30"},
     {"DatePartUnknown", "SELECT DATEPART(fortnight, F) FROM T", nullptr, 155,
      "'fortnight' is not a recognized datepart option."},
+    // DATENAME: names in the login's language (Spanish with the default date order)
+    {"DateNameMonth", "SELECT DATENAME(month, '13/12/2026')", "Diciembre"},
+    {"DateNameWeekday", "SELECT DATENAME(dw, F) FROM T WHERE ID = 1", "Domingo"},
+    {"DateNameWeekdayAccent", "SELECT DATENAME(weekday, '16/12/2026')", "Mi\u00e9rcoles"},
+    {"DateNameOtherPartsAsNumbers", "SELECT DATENAME(yy, F) + '|' + DATENAME(d, '05/12/2026') FROM T WHERE ID = 1",
+     "2026|5"},
+    {"DateNameIsAText", "SELECT DATENAME(year, '13/12/2026') + '1'", "20261"},
+    {"DateNameNull", "SELECT DATENAME(month, F) FROM T WHERE ID = 2", "NULL"},
+    {"DateNameUnknownPart", "SELECT DATENAME(fortnight, F) FROM T", nullptr, 155,
+     "'fortnight' is not a recognized datename option."},
+    // EOMONTH gives a date
+    {"EndOfMonthLeapYear", "SELECT EOMONTH('13/02/2028')", "2028-02-29"},
+    {"EndOfMonthMonthsOn", "SELECT EOMONTH('31/01/2026', 1)", "2026-02-28"},
+    {"EndOfMonthMonthsBack", "SELECT EOMONTH(F, -12) FROM T WHERE ID = 1", "2025-12-31"},
+    {"EndOfMonthNull", "SELECT EOMONTH(F) FROM T WHERE ID = 2", "NULL"},
+    {"EndOfMonthOverflow", "SELECT EOMONTH('13/12/9999', 1)", nullptr, 517,
+     "Adding a value to a 'date' column caused an overflow."},
+    {"EndOfMonthNoDate", "SELECT EOMONTH('x')", nullptr, 241,
+     "Conversion failed when converting date and/or time from character string."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ServerFunctions, ::testing::ValuesIn(kFunctions),
@@ -204,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, ServerFunctions, ::testing::ValuesIn(kFunctions
 // ---------------------------------------------------------------- date texts
 
 constexpr const char* kNoDate = "Conversion failed when converting date and/or time from character string.";
+constexpr const char* kOutOfRange =
+    "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.";
 
 QString asDate(const char* text) {
     return QStringLiteral("SELECT CONVERT(datetime, '%1')").arg(QString::fromUtf8(text));
@@ -240,7 +261,13 @@ const DateCase kDateTexts[] = {
     {"MonthNameAndYearOnly", "Dec 2026", "2026-12-01 00:00:00"},
     {"HourWithAmPmOnly", "Dec 13 2026 3PM", "2026-12-13 15:00:00"},
     {"TimeAlone", "10:30", "1900-01-01 10:30:00"},
-    {"MonthFirstRefused", "12/13/2026", nullptr, 241, kNoDate},
+    {"MonthFirstOutOfRange", "12/13/2026", nullptr, 242, kOutOfRange},
+    {"NoThirtiethOfFebruary", "30/02/2026", nullptr, 242, kOutOfRange},
+    {"NoLeapDay", "29.02.2027 10:00", nullptr, 242, kOutOfRange},
+    {"CompactMonthThirteen", "20261301", nullptr, 242, kOutOfRange},
+    {"IsoDayZero", "2026-12-00", nullptr, 242, kOutOfRange},
+    {"MonthNameDayNotInMonth", "Feb 30 2026", nullptr, 242, kOutOfRange},
+    {"LeapDay", "29/02/2028", "2028-02-29 00:00:00"},
     {"NoSuchDay", "Dec 32 2026", nullptr, 241, kNoDate},
     {"NoSuchMonthName", "13 Foo 2026", nullptr, 241, kNoDate},
     {"TwoMonthNames", "Dec Jan 2026", nullptr, 241, kNoDate},
@@ -258,7 +285,7 @@ TEST_F(FunctionDatabase, DateFormatKeyReadsMonthFirst) {
         {"CompactAsEverywhere", "20261213", "2026-12-13 00:00:00"},
         {"IsoAsEverywhere", "2026-12-13T10:20:30", "2026-12-13 10:20:30"},
         {"MonthName", "13 Dec 2026", "2026-12-13 00:00:00"},
-        {"DayFirstRefused", "13/12/2026", nullptr, 241, kNoDate},
+        {"DayFirstOutOfRange", "13/12/2026", nullptr, 242, kOutOfRange},
     };
     for (const Case& c : texts) Check(*mdy, asDate(c.sql), c.expected, c.native, c.message);
     // a style names its own order
@@ -266,10 +293,45 @@ TEST_F(FunctionDatabase, DateFormatKeyReadsMonthFirst) {
     // us_english weeks start on Sunday
     Check(*mdy, QStringLiteral("SELECT DATEPART(dw, '12/13/2026')"), "1");
     Check(*mdy, QStringLiteral("SELECT DATEPART(wk, '12/13/2026')"), "51");
+    // and name months and weekdays in English
+    Check(*mdy, QStringLiteral("SELECT DATENAME(month, '12/13/2026') + ' ' + DATENAME(dw, '12/13/2026')"),
+          "December Sunday");
     mdy->Execute(QStringLiteral("INSERT INTO T (ID, F) VALUES (3, '01/02/2026')"));
     EXPECT_EQ(Scalar(*mdy, QStringLiteral("SELECT F FROM T WHERE ID = 3")), "2026-01-02 00:00:00");
     // The key is the connection's own: another connection keeps day first.
     EXPECT_EQ(Scalar(*cn, asDate("01/02/2026")), "2026-02-01 00:00:00");
+}
+
+// Only datetime and smalldatetime call an impossible date out of range; a
+// date function or another date type cannot convert it at all.
+TEST_F(FunctionDatabase, ImpossibleDatesFailAsTheirTargetTypeSays) {
+    const Case cases[] = {
+        {"Smalldatetime", "SELECT CONVERT(smalldatetime, '31/04/2026')", nullptr, 242,
+         "The conversion of a varchar data type to a smalldatetime data type resulted in an out-of-range value."},
+        {"Date", "SELECT CAST('31/04/2026' AS date)", nullptr, 241, kNoDate},
+        {"Datetime2", "SELECT CONVERT(datetime2, '31/04/2026')", nullptr, 241, kNoDate},
+        {"DatePart", "SELECT DATEPART(day, '31/04/2026')", nullptr, 241, kNoDate},
+        {"TryConvert", "SELECT ISNULL(TRY_CONVERT(datetime, '31/04/2026'), 'none')", "none"},
+        {"NotADate", "SELECT CONVERT(datetime, '31/04/20x6')", nullptr, 241, kNoDate},
+    };
+    for (const Case& c : cases) Check(*cn, c);
+    // a date column is a datetime: the row is refused with the statement
+    Check(*cn, QStringLiteral("UPDATE T SET F = '31/04/2026' WHERE ID = 2"), nullptr, 242, kOutOfRange);
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT ISNULL(F, 'null') FROM T WHERE ID = 2")), "null");
+}
+
+TEST_F(FunctionDatabase, SetDateFirstCountsWeekdaysAndWeeksFromThatDay) {
+    cn->Execute(QStringLiteral("SET DATEFIRST 7"));
+    Check(*cn, QStringLiteral("SELECT DATEPART(dw, '13/12/2026')"), "1");
+    Check(*cn, QStringLiteral("SELECT DATEPART(wk, '13/12/2026')"), "51");
+    Check(*cn, QStringLiteral("SELECT DATEDIFF(wk, '12/12/2026', '13/12/2026')"), "1");  // always from Sunday
+    cn->Execute(QStringLiteral("SET DATEFIRST 3 SELECT 1"));
+    Check(*cn, QStringLiteral("SELECT DATEPART(dw, '16/12/2026')"), "1");  // a Wednesday
+    Check(*cn, QStringLiteral("SET DATEFIRST 8"), nullptr, 1005, "Line 1: Invalid parameter 8 specified for datefirst.");
+    Check(*cn, QStringLiteral("SET DATEFIRST x"), nullptr, 102, "Incorrect syntax near 'x'.");
+    Check(*cn, QStringLiteral("SELECT DATEPART(dw, '16/12/2026')"), "1");  // refused: unchanged
+    // a new connection starts from its language's first day
+    Check(*open(QString()), QStringLiteral("SELECT DATEPART(dw, '13/12/2026')"), "7");
 }
 
 TEST_F(FunctionDatabase, DateFormatKeyRefusesOtherOrders) {
