@@ -176,6 +176,20 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
                 session_.dateFirst = day;
                 break;
             }
+            case StatementKind::Language: {
+                // The two languages the suite's logins use; each brings its date order and first weekday.
+                const QString name = rw.language.toLower();
+                if (name == QLatin1String("us_english") || name == QLatin1String("english"))
+                    session_.useLanguageOf(DateOrder::MDY);
+                else if (name == QString::fromUtf8("español") || name == QLatin1String("spanish"))
+                    session_.useLanguageOf(DateOrder::DMY);
+                else
+                    throwItem(native::IncorrectSyntax,
+                              QStringLiteral("The embedded database does not know the language '%1': it knows "
+                                             "us_english (English) and Español (Spanish).")
+                                  .arg(rw.language));
+                break;
+            }
             default:
                 columnNames_ = rw.kind == StatementKind::Query ? &rw.columnNames : nullptr;
                 if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == count) &&
@@ -197,7 +211,8 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
         case StatementKind::Commit:
         case StatementKind::If:
         case StatementKind::DateFormat:
-        case StatementKind::DateFirst: break;
+        case StatementKind::DateFirst:
+        case StatementKind::Language: break;
         default:
             columnTypes_.clear();
             schemaVersion_ = -1;

@@ -86,7 +86,7 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
         static const QSet<QString> options = {
             QStringLiteral("NOCOUNT"),       QStringLiteral("ANSI_NULLS"),    QStringLiteral("ANSI_PADDING"),
             QStringLiteral("ANSI_WARNINGS"), QStringLiteral("QUOTED_IDENTIFIER"),
-            QStringLiteral("TRANSACTION"),   QStringLiteral("XACT_ABORT"),    QStringLiteral("LANGUAGE"),
+            QStringLiteral("TRANSACTION"),   QStringLiteral("XACT_ABORT"),
             QStringLiteral("CONCAT_NULL_YIELDS_NULL"), QStringLiteral("ARITHABORT"), QStringLiteral("LOCK_TIMEOUT"),
             QStringLiteral("DEADLOCK_PRIORITY"), QStringLiteral("NUMERIC_ROUNDABORT"),
             QStringLiteral("ANSI_NULL_DFLT_ON")};
@@ -104,6 +104,15 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
             const int valueAt = nextSignificant(toks, nextSignificant(toks, firstAt + 1) + 1);
             for (int k = valueAt; k >= 0 && k < toks.size(); ++k) r.dateFirst += toks[k].text;
             r.dateFirst = r.dateFirst.trimmed();
+            return r;
+        }
+        if (second == QLatin1String("LANGUAGE")) {
+            r.kind = StatementKind::Language;
+            const int valueAt = nextSignificant(toks, nextSignificant(toks, firstAt + 1) + 1);
+            if (valueAt >= 0) {
+                const Token& v = toks[valueAt];
+                r.language = v.kind == Token::String && !v.unclosed ? v.text.mid(1, v.text.size() - 2) : bareName(v);
+            }
             return r;
         }
         if (options.contains(second)) {

@@ -81,6 +81,7 @@ enum class StatementKind {
     Ignored,        // SET NOCOUNT / ANSI_... / TRANSACTION ISOLATION ...: nothing to do
     DateFormat,     // SET DATEFORMAT order: the connection reads date texts in that order
     DateFirst,      // SET DATEFIRST n: weeks of the connection start on day n (1 Monday ... 7 Sunday)
+    Language,       // SET LANGUAGE name: the connection's date order, first weekday and names
     Other
 };
 
@@ -91,6 +92,7 @@ struct Rewritten {
     QString useDatabase;     // USE: the database name
     QString dateFormat;      // SET DATEFORMAT: the order as written ("mdy"), unchecked
     QString dateFirst;       // SET DATEFIRST: the day as written ("7"), unchecked
+    QString language;        // SET LANGUAGE: the name without quotes or brackets, unchecked
     // Query: the result columns' names as the statement writes them, from
     // the first; a null entry keeps the engine's name (an alias), and the
     // list may stop before the last column (after a "*").

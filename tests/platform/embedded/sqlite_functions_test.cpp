@@ -334,6 +334,24 @@ TEST_F(FunctionDatabase, SetDateFirstCountsWeekdaysAndWeeksFromThatDay) {
     Check(*open(QString()), QStringLiteral("SELECT DATEPART(dw, '13/12/2026')"), "7");
 }
 
+// A language brings its date order, first weekday and names; the
+// connection's own settings come back with a new connection.
+TEST_F(FunctionDatabase, SetLanguageSwitchesOrderWeekdaysAndNames) {
+    cn->Execute(QStringLiteral("SET LANGUAGE us_english"));
+    Check(*cn, QStringLiteral("SELECT CONVERT(datetime, '12/13/2026')"), "2026-12-13 00:00:00");
+    Check(*cn, QStringLiteral("SELECT DATENAME(dw, '12/13/2026')"), "Sunday");
+    Check(*cn, QStringLiteral("SELECT DATEPART(dw, '12/13/2026')"), "1");
+    cn->Execute(QStringLiteral("SET LANGUAGE [Espa\u00f1ol]"));
+    Check(*cn, QStringLiteral("SELECT DATENAME(month, '01/02/2026') + CONVERT(varchar, DATEPART(dw, '13/12/2026'))"),
+          "Febrero7");
+    cn->Execute(QStringLiteral("SET LANGUAGE 'English'"));
+    Check(*cn, QStringLiteral("SELECT DATENAME(month, '01/02/2026')"), "January");
+    Check(*cn, QStringLiteral("SET LANGUAGE Deutsch"), nullptr, 102,
+          "The embedded database does not know the language 'Deutsch': it knows us_english (English) and "
+          "Espa\u00f1ol (Spanish).");
+    Check(*open(QString()), QStringLiteral("SELECT DATENAME(month, '01/02/2026')"), "Febrero");
+}
+
 TEST_F(FunctionDatabase, DateFormatKeyRefusesOtherOrders) {
     auto c = std::make_shared<plat::Connection>();
     try {
