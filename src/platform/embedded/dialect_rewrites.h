@@ -35,6 +35,10 @@ bool startsArithmetic(const QVector<Token>& toks, int i, int previous);
 void rewriteArithmetic(QVector<Token>& toks, Scope& scope);
 char ArithmeticCode(const QVector<Token>& toks, int from, int to, Scope& scope);
 
+// IN (list) and BETWEEN of a text with numbers (dialect_ranges.cpp).
+bool isRangeWord(const Token& t);
+void rewriteRanges(QVector<Token>& toks, Scope& scope);
+
 // Queries and the definitions of tables.
 QStringList resultColumnNames(const QVector<Token>& toks);        // dialect_column_names.cpp
 void rewriteTop(QVector<Token>& toks);                            // dialect_top.cpp

@@ -21,7 +21,9 @@ protected:
             "  M money NULL, D decimal(9, 3) NULL, F float NULL, T varchar(10) NULL, W datetime NULL)\n"
             "INSERT INTO N (Q, S, B, M, D, F, T, W) VALUES (1, 1, 1, 900, 1.5, 2.5, '12', '2026-03-01'),\n"
             "  (2, 30000, 3000000000, 12.5, 2, 1, 'abc', NULL), (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),\n"
-            "  (-5, NULL, NULL, NULL, NULL, NULL, NULL, NULL)\n"));
+            "  (-5, NULL, NULL, NULL, NULL, NULL, NULL, NULL)\n"
+            "CREATE TABLE K (ID int NOT NULL, CODIGO varchar(10) NULL, Q int NULL)\n"
+            "INSERT INTO K VALUES (1, '   1', 1), (2, '4', 4), (3, ' 12', 12)\n"));
     }
 
     // The first error's native number and text; "" when the statement succeeds.
@@ -77,6 +79,14 @@ const Case kQueries[] = {
     {"TextWithNumber", "SELECT Q - T, T * 2, T / Q, T % 5, 10 - ' 3', D * '2' FROM N WHERE ID = 1",
      {"-11|24|12|2|7|3"}},
     {"DateMinusDays", "SELECT W - 1, W - 0.5 FROM N WHERE ID = 1", {"2026-02-28 00:00:00|2026-02-28 12:00:00"}},
+    // IN and BETWEEN convert a text met with a number, as comparisons do
+    {"TextInNumbers", "SELECT ID FROM K WHERE CODIGO IN (1, 12) ORDER BY ID", {"1", "3"}},
+    {"TextNotInNumbers", "SELECT ID FROM K WHERE CODIGO NOT IN (1, 4) ORDER BY ID", {"3"}},
+    {"NumberInTexts", "SELECT ID FROM K WHERE Q IN ('4', ' 12') ORDER BY ID", {"2", "3"}},
+    {"TextsInTextsStayTexts", "SELECT ID FROM K WHERE CODIGO IN ('4', '1', '   1  ') ORDER BY ID", {"1", "2"}},
+    {"NotInWithNull", "SELECT COUNT(*) FROM K WHERE CODIGO NOT IN (1, NULL)", {"0"}},
+    {"TextBetweenNumbers", "SELECT ID FROM K WHERE CODIGO BETWEEN 2 AND 12 ORDER BY ID", {"2", "3"}},
+    {"TextNotBetweenNumbers", "SELECT ID FROM K WHERE CODIGO NOT BETWEEN 2 AND 11 AND ID > 0 ORDER BY ID", {"1", "3"}},
     // aggregates keep the type: AVG of int truncates toward zero
     {"IntAggregates", "SELECT AVG(Q), SUM(Q), MIN(Q), MAX(Q), COUNT(Q) FROM N", {"0|-2|-5|2|3"}},
     {"IntAverageTruncates", "SELECT AVG(Q) FROM N WHERE ID IN (1, 2)", {"1"}},
@@ -123,6 +133,8 @@ TEST_F(Arithmetic, FailsWhereTheServerFails) {
          "245 Conversion failed when converting the varchar value 'x' to data type bigint."},
         {"SELECT D * 'x' FROM N WHERE ID = 1", "8114 Error converting data type varchar to numeric."},
         {"SELECT M - 'x' FROM N WHERE ID = 1", "235 Cannot convert a char value to money. The char value has incorrect syntax."},
+        {"SELECT ID FROM N WHERE T BETWEEN 1 AND 20", "245 Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"SELECT ID FROM N WHERE T IN (1, 2)", "245 Conversion failed when converting the varchar value 'abc' to data type int."},
         {"SELECT 'a' - 'b'", "8117 Operand data type varchar is invalid for subtract operator."},
         {"SELECT W * 2 FROM N WHERE ID = 1", "8117 Operand data type datetime is invalid for multiply operator."},
         {"SELECT SUM(T) FROM N", "8117 Operand data type varchar is invalid for sum operator."},

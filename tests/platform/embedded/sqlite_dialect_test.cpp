@@ -110,6 +110,10 @@ const RewriteCase kRewrites[] = {
     {"StarsThatAreNoProduct", "SELECT TOP 1 *, T.*, (SELECT COUNT(*) FROM U) FROM T ORDER BY 1",
      "SELECT *, T.*, (SELECT COUNT(*) FROM U) FROM T ORDER BY 1 LIMIT 1"},
     {"SetListMinusIsASign", "UPDATE U SET x = -1, b = b - 1", "UPDATE U SET x = -1, b = sqlsrv_sub(b , 1,'ii')"},
+    // IN and BETWEEN of a text with numbers are comparisons decided when they run
+    {"MixedInAndBetween", "SELECT * FROM T WHERE N IN (1, 2) AND a NOT BETWEEN 1 AND N AND a IN (1, 2) AND N BETWEEN 'a' AND 'b'",
+     "SELECT * FROM T WHERE (sqlsrv_cmp(N,1) = 0 OR sqlsrv_cmp(N, 2) = 0) AND NOT (sqlsrv_cmp(a, 1) >= 0 AND "
+     "sqlsrv_cmp(a, N) <= 0) AND a IN (1, 2) AND N BETWEEN 'a' AND 'b'"},
     // SUM and AVG of a type the statement tells; DISTINCT and unknown types stay
     {"TypedAggregates", "SELECT SUM(a), AVG(N), SUM(a * 2), SUM(DISTINCT a), AVG(z), COUNT(*) FROM T",
      "SELECT sqlsrv_sum(a,'i'), sqlsrv_avg(N,'t'), sqlsrv_sum(sqlsrv_mul(a , 2,'ii'),'.'), SUM(DISTINCT a), AVG(z), "
