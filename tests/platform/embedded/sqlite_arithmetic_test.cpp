@@ -103,6 +103,8 @@ const Case kQueries[] = {
      "SELECT CAST(M * 2 AS varchar(20)), CONVERT(varchar(20), D * 2), CONVERT(varchar, CONVERT(money, 5)), "
      "CAST(D + 1 AS varchar), CAST(CAST(7 AS decimal(5, 2)) AS varchar) FROM N WHERE ID = 1",
      {"1800.00|3.000|5.00|2.500|7.00"}},
+    {"MinMaxAndLiteralsAsText", "SELECT CONVERT(varchar, MAX(M)), CAST(MIN(D) AS varchar), CONVERT(varchar, 1.50) FROM N",
+     {"900.00|1.500|1.50"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ArithmeticQueries, ::testing::ValuesIn(kQueries),
