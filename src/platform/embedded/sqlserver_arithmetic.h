@@ -50,4 +50,7 @@ void MarkResult(sqlite3_context* ctx, const QString& typeName, int scale);
 
 int RegisterArithmeticFunctions(sqlite3* db);
 
+// ROUND, REPLACE and SUBSTRING as the server's (sqlserver_function_rules.cpp).
+int RegisterFunctionRules(sqlite3* db);
+
 }  // namespace plat::sqlserver

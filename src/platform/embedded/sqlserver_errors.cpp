@@ -97,6 +97,7 @@ ErrorItem ServerError(long nativeError, const QString& description) {
     case native::KeywordSyntax:
     case native::InvalidOperand:
     case native::IncompatibleTypes:
+    case native::WrongArgumentCount:
     case native::UnclosedQuote:
     case native::UnknownFunction:
     case native::AmbiguousColumn:
@@ -277,6 +278,10 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
                               "HAVING clause or a select list, and the column being aggregated is an outer reference."));
     } else if (values.match(message).hasMatch()) {
         single(native::ValueCountMismatch, QStringLiteral("Column name or number of supplied values does not match table definition."));
+    } else if (message == QLatin1String("Invalid length parameter passed to the LEFT or SUBSTRING function.")) {
+        single(native::InvalidSubstringLength, message);
+    } else if (message.startsWith(QLatin1String("The round function requires"))) {
+        single(native::WrongArgumentCount, message);
     } else if (message.startsWith(QLatin1String("Invalid length parameter passed to the"))) {
         single(native::InvalidLength, message);
     } else if (message.startsWith(QLatin1String("Adding a value to a"))) {

@@ -613,6 +613,7 @@ int RegisterFunctions(sqlite3* db, const Session* session) {
     if (rc == SQLITE_OK) rc = RegisterDateFunctions(db, session);
     if (rc == SQLITE_OK) rc = RegisterTextFunctions(db);
     if (rc == SQLITE_OK) rc = RegisterArithmeticFunctions(db);
+    if (rc == SQLITE_OK) rc = RegisterFunctionRules(db);
     return rc;
 }
 

@@ -95,6 +95,14 @@ const Case kQueries[] = {
     {"AggregatesOfNothing", "SELECT SUM(Q), AVG(M) FROM N WHERE ID = 3", {"NULL|NULL"}},
     {"GroupedAverage", "SELECT Q % 2, AVG(Q) FROM N WHERE Q IS NOT NULL GROUP BY Q % 2 ORDER BY 1",
      {"-1|-5", "0|2", "1|1"}},
+    // ROUND keeps an integer an integer and rounds to tens with a negative length; REPLACE ignores
+    // letter case; SUBSTRING counts positions before the first
+    {"Round", "SELECT ROUND(15, -1), ROUND(-15, -1), ROUND(1.005, 2), ROUND(2.5, 0), ROUND(1.99, 1, 1), ROUND(Q, 2), ROUND(F, 0) FROM N WHERE ID = 1",
+     {"20|-20|1.01|3|1.9|1|3"}},
+    {"ReplaceIgnoresCase", "SELECT REPLACE('ABCabc', 'b', 'x'), REPLACE('abc', '', 'x'), REPLACE(T, '1', '') FROM N WHERE ID = 1",
+     {"AxCaxc|abc|2"}},
+    {"Substring", "SELECT SUBSTRING('abcdef', 0, 3), SUBSTRING('abcdef', 5, 10), SUBSTRING('abc', -3, 2), SUBSTRING('abc', 4, 1)",
+     {"ab|ef||"}},
     // money and decimal values turned into text keep their type's decimals
     {"AggregatesAsText",
      "SELECT CONVERT(varchar, SUM(M)), CONVERT(varchar, AVG(M)), CONVERT(varchar, SUM(D)), CONVERT(varchar, AVG(D)) FROM N",
@@ -137,6 +145,10 @@ TEST_F(Arithmetic, FailsWhereTheServerFails) {
         {"SELECT M - 'x' FROM N WHERE ID = 1", "235 Cannot convert a char value to money. The char value has incorrect syntax."},
         {"SELECT ID FROM N WHERE T BETWEEN 1 AND 20", "245 Conversion failed when converting the varchar value 'abc' to data type int."},
         {"SELECT ID FROM N WHERE T IN (1, 2)", "245 Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"SELECT ROUND(2.5)", "174 The round function requires 2 to 3 arguments."},
+        {"SELECT ROUND(Q * 2147483647, -1) FROM N WHERE ID = 1",
+         "8115 Arithmetic overflow error converting expression to data type int."},
+        {"SELECT SUBSTRING('abc', 1, -1)", "537 Invalid length parameter passed to the LEFT or SUBSTRING function."},
         {"SELECT 'a' - 'b'", "8117 Operand data type varchar is invalid for subtract operator."},
         {"SELECT W * 2 FROM N WHERE ID = 1", "8117 Operand data type datetime is invalid for multiply operator."},
         {"SELECT SUM(T) FROM N", "8117 Operand data type varchar is invalid for sum operator."},
