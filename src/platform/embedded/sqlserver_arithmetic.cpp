@@ -179,10 +179,10 @@ bool textToNumber(sqlite3_context* ctx, Num& text, const Num& number) {
     if (isInteger(number.kind)) {
         const qint64 v = trimmed.isEmpty() ? 0 : trimmed.toLongLong(&ok);
         const bool bigint = number.kind == Kind::BigInt;
-        if ((!ok && !trimmed.isEmpty()) || (!bigint && (v < INT32_MIN || v > INT32_MAX)))
+        if ((!ok && !trimmed.isEmpty()) || (number.kind == Kind::Int && (v < INT32_MIN || v > INT32_MAX)))
             return fail(ctx, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
                                  .arg(text.text, bigint ? QStringLiteral("bigint") : QStringLiteral("int")));
-        text.kind = number.kind == Kind::Whole ? Kind::Int : number.kind;
+        text.kind = number.kind;
         text.whole = v;
         return true;
     }
@@ -211,6 +211,10 @@ bool combine(sqlite3_context* ctx, Op op, Num& a, Num b) {
         return true;
     }
     const bool textA = a.kind == Kind::Text, textB = b.kind == Kind::Text;
+    if (textA && textB && op == Op::Add) {  // whatever they hold
+        a.text += b.text;
+        return true;
+    }
     if (textA || textB) {
         QDateTime dateA, dateB;
         const bool isDateA = textA && storedDate(a.text, dateA), isDateB = textB && storedDate(b.text, dateB);
@@ -218,7 +222,7 @@ bool combine(sqlite3_context* ctx, Op op, Num& a, Num b) {
             // A number counts days; a date minus a date is the time between them from 1900-01-01.
             if (op != Op::Add && op != Op::Sub)
                 return fail(ctx, QStringLiteral("Operand data type datetime is invalid for %1 operator.").arg(QLatin1String(operatorName(op))));
-            if ((textA && !isDateA) || (textB && !isDateB) || (op == Op::Add && isDateA && isDateB))
+            if ((textA && !isDateA) || (textB && !isDateB))
                 return fail(ctx, QStringLiteral("Operand data type varchar is invalid for %1 operator.").arg(QLatin1String(operatorName(op))));
             auto days = [](bool isDate, const QDateTime& d, const Num& n) {
                 return isDate ? static_cast<double>(dayZero().msecsTo(d)) / 86400000.0 : n.asDouble();
@@ -230,12 +234,8 @@ bool combine(sqlite3_context* ctx, Op op, Num& a, Num b) {
             a.text = IsoDateTime(dayZero().addMSecs(static_cast<qint64>(std::llround(total * 86400000.0))));
             return true;
         }
-        if (textA && textB) {
-            if (op != Op::Add)
-                return fail(ctx, QStringLiteral("Operand data type varchar is invalid for %1 operator.").arg(QLatin1String(operatorName(op))));
-            a.text += b.text;
-            return true;
-        }
+        if (textA && textB)
+            return fail(ctx, QStringLiteral("Operand data type varchar is invalid for %1 operator.").arg(QLatin1String(operatorName(op))));
         if (textA ? !textToNumber(ctx, a, b) : !textToNumber(ctx, b, a)) return false;
     }
     if (op == Op::Mod && (a.kind == Kind::Float || b.kind == Kind::Float))

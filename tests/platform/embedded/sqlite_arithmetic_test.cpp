@@ -78,6 +78,8 @@ const Case kQueries[] = {
     // a text met with a number is converted to the number's type
     {"TextWithNumber", "SELECT Q - T, T * 2, T / Q, T % 5, 10 - ' 3', D * '2' FROM N WHERE ID = 1",
      {"-11|24|12|2|7|3"}},
+    {"TextsConcatenateWhateverTheyHold", "SELECT '2026-03-01 00:00:00' + 'x', T + '3000000000' FROM N WHERE ID = 1",
+     {"2026-03-01 00:00:00x|123000000000"}},
     {"DateMinusDays", "SELECT W - 1, W - 0.5 FROM N WHERE ID = 1", {"2026-02-28 00:00:00|2026-02-28 12:00:00"}},
     // IN and BETWEEN convert a text met with a number, as comparisons do
     {"TextInNumbers", "SELECT ID FROM K WHERE CODIGO IN (1, 12) ORDER BY ID", {"1", "3"}},
