@@ -76,6 +76,16 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
     } else {
         const double x = sqlite3_value_double(argv[0]);
+        if (digits > 15 || !std::isfinite(x)) {  // finer than a double holds
+            sqlite3_result_double(ctx, x);
+            if (mark != 0) sqlite3_result_subtype(ctx, mark);
+            return;
+        }
+        if (digits < -308) {
+            sqlite3_result_double(ctx, 0.0);
+            if (mark != 0) sqlite3_result_subtype(ctx, mark);
+            return;
+        }
         const double factor = std::pow(10.0, digits);
         const double scaled = x * factor;
         const double r = (truncate ? std::trunc(scaled) : roundHalfAway(scaled)) / factor;
