@@ -34,14 +34,30 @@ namespace {
 
 constexpr int kMaxAddArguments = 126;  // the engine's 127, less the codes
 
-// Operators that join a factor on its left: "*", "/", "%", and "." of a
-// qualified name.
-bool joinsFactorLeft(const Token& t) { return t.isPunct('*') || t.isPunct('/') || t.isPunct('%') || t.isPunct('.'); }
+// The last significant token before `i`; -1 when there is none or an
+// UPDATE's SET "=" (hidden by markAssignments) stands between: what follows
+// it starts an operand, so a "-" there is a sign.
+int operandBefore(const QVector<Token>& toks, int i) {
+    for (int k = i - 1; k >= 0; --k) {
+        const Token& t = toks[k];
+        if (t.significant()) return k;
+        if (t.text.size() == 1 && t.text[0] == QLatin1Char('=')) return -1;
+    }
+    return -1;
+}
 
-// First token of the factor that ends just before the operator at `op`.
-int leftFactorStart(const QVector<Token>& toks, int op) {
+// Operators that join an operand on its left: for a factor "*", "/", "%"
+// and "." of a qualified name; for a term "+" and "-" too.
+bool joinsOnTheLeft(const Token& t, bool factor) {
+    return t.isPunct('*') || t.isPunct('/') || t.isPunct('%') || t.isPunct('.') ||
+           (!factor && (t.isPunct('-') || t.isPunct('+')));
+}
+
+// First token of the operand that ends just before the operator at `op`:
+// the factor of "*", "/", "%" or the term of "-".
+int leftStart(const QVector<Token>& toks, int op, bool factor) {
     int start = -1;
-    int i = previousSignificant(toks, op - 1);
+    int i = operandBefore(toks, op);
     for (;;) {
         if (i < 0 || !endsOperand(toks, i)) return start;
         if (toks[i].isPunct(')')) {
@@ -54,15 +70,15 @@ int leftFactorStart(const QVector<Token>& toks, int op) {
             if (i < 0) return -1;
         }
         start = i;
-        int p = previousSignificant(toks, i - 1);
+        int p = operandBefore(toks, i);
         while (p >= 0 && isSign(toks[p])) {
-            const int before = previousSignificant(toks, p - 1);
+            const int before = operandBefore(toks, p);
             if (before >= 0 && endsOperand(toks, before)) break;  // binary
             start = p;
             p = before;
         }
-        if (p < 0 || !joinsFactorLeft(toks[p])) return start;
-        const int before = previousSignificant(toks, p - 1);
+        if (p < 0 || !joinsOnTheLeft(toks[p], factor)) return start;
+        const int before = operandBefore(toks, p);
         if (before < 0 || !endsOperand(toks, before)) return start;
         i = before;
     }
@@ -146,7 +162,7 @@ char ArithmeticCode(const QVector<Token>& toks, int from, int to, Scope& scope) 
     return kUnknownType;
 }
 
-bool startsArithmetic(const QVector<Token>& toks, int i, int previous) {
+bool startsArithmetic(const QVector<Token>& toks, int i) {
     const Token& t = toks[i];
     if (t.kind == Token::Word) {
         const auto size = t.text.size();
@@ -154,6 +170,11 @@ bool startsArithmetic(const QVector<Token>& toks, int i, int previous) {
     }
     if (t.kind != Token::Punct || t.text.size() != 1) return false;
     if (!t.isPunct('-') && !t.isPunct('*') && !t.isPunct('/') && !t.isPunct('%')) return false;
+    if (t.isPunct('*')) {  // SELECT TOP 1 * FROM, SELECT TOP 1 *, ...
+        const int next = nextSignificant(toks, i + 1);
+        if (next < 0 || toks[next].isPunct(',') || toks[next].is("FROM")) return false;
+    }
+    const int previous = operandBefore(toks, i);
     return previous >= 0 && endsOperand(toks, previous);
 }
 
@@ -184,10 +205,10 @@ void rewriteArithmetic(QVector<Token>& toks, Scope& scope) {
         const char c = t.text[0].toLatin1();
         const char* name = c == '-' ? "sqlsrv_sub" : c == '*' ? "sqlsrv_mul" : c == '/' ? "sqlsrv_div" : c == '%' ? "sqlsrv_mod" : nullptr;
         if (!name) continue;
-        const int before = previousSignificant(toks, i - 1);
+        const int before = operandBefore(toks, i);
         if (before < 0 || !endsOperand(toks, before)) continue;  // a sign, or "*" of SELECT *
         const bool factor = c != '-';
-        const int from = factor ? leftFactorStart(toks, i) : leftOperandStart(toks, i);
+        const int from = leftStart(toks, i, factor);
         const int to = factor ? rightFactorEnd(toks, i) : rightOperandEnd(toks, i);
         if (from < 0 || to < 0) continue;
         const QString types = QString(QLatin1Char(ArithmeticCode(toks, from, i - 1, scope))) +

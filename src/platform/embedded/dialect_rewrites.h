@@ -29,9 +29,9 @@ void rewriteComparisons(QVector<Token>& toks, Scope& scope);      // dialect_com
 void fixDecimals(QVector<Token>& toks, Scope& scope);             // dialect_fixed_decimals.cpp
 
 // Arithmetic and SUM / AVG by the server's types (dialect_arithmetic.cpp):
-// whether toks[i] (after the significant toks[previous]) asks for the pass,
-// the pass, and the type code of an operand (sqlserver_arithmetic.h).
-bool startsArithmetic(const QVector<Token>& toks, int i, int previous);
+// whether toks[i] asks for the pass, the pass, and the type code of an
+// operand (sqlserver_arithmetic.h).
+bool startsArithmetic(const QVector<Token>& toks, int i);
 void rewriteArithmetic(QVector<Token>& toks, Scope& scope);
 char ArithmeticCode(const QVector<Token>& toks, int from, int to, Scope& scope);
 
