@@ -154,10 +154,30 @@ char ArithmeticCode(const QVector<Token>& toks, int from, int to, Scope& scope) 
             QStringLiteral("PATINDEX"), QStringLiteral("DATALENGTH"), QStringLiteral("ISNUMERIC")};
         const QString name = first.text.toUpper();
         if (ints.contains(name)) return 'i';
-        if (name == QLatin1String("MIN") || name == QLatin1String("MAX")) {
-            const char inner = ArithmeticCode(toks, at[1] + 1, last - 1, scope);
-            return inner == 't' ? kUnknownType : inner;
+        // the first argument, up to a comma at the call's level
+        int firstEnd = last - 1, depth = 0;
+        for (int k = at[1] + 1; k < last; ++k) {
+            if (toks[k].isPunct('(')) ++depth;
+            else if (toks[k].isPunct(')')) --depth;
+            else if (depth == 0 && toks[k].isPunct(',')) {
+                firstEnd = k - 1;
+                break;
+            }
         }
+        const bool average = name == QLatin1String("AVG") || name == QLatin1String("SQLSRV_AVG");
+        char inner = kUnknownType;
+        if (name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("IFNULL") ||
+            name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
+            // ISNULL (IFNULL here) is of its first argument's type
+            inner = ArithmeticCode(toks, at[1] + 1, firstEnd, scope);
+        } else if (name == QLatin1String("SQLSRV_SUM") || name == QLatin1String("SQLSRV_AVG")) {
+            const int code = previousSignificant(toks, last - 1);  // the argument's code, as the pass wrote it
+            if (code > firstEnd && toks[code].kind == Token::String && toks[code].text.size() == 3)
+                inner = toks[code].text[1].toLatin1();
+        }
+        if (inner == 't') return kUnknownType;
+        if (average && IsDecimalCode(inner)) return static_cast<char>(std::max<int>(inner, '0' + 6));
+        return inner;
     }
     return kUnknownType;
 }

@@ -113,6 +113,10 @@ const Case kQueries[] = {
      "SELECT CAST(M * 2 AS varchar(20)), CONVERT(varchar(20), D * 2), CONVERT(varchar, CONVERT(money, 5)), "
      "CAST(D + 1 AS varchar), CAST(CAST(7 AS decimal(5, 2)) AS varchar) FROM N WHERE ID = 1",
      {"1800.00|3.000|5.00|2.500|7.00"}},
+    {"IsNullKeepsItsFirstArgumentsType",
+     "SELECT CONVERT(varchar, ISNULL(SUM(M), 0)), CONVERT(varchar, ISNULL(AVG(D), 0)), CAST(ISNULL(M, 0) AS varchar) FROM N "
+     "WHERE ID IN (1, 3) GROUP BY ID ORDER BY ID",
+     {"900.00|1.500000|900.00", "0.00|0.000000|0.00"}},
     {"MinMaxAndLiteralsAsText", "SELECT CONVERT(varchar, MAX(M)), CAST(MIN(D) AS varchar), CONVERT(varchar, 1.50) FROM N",
      {"900.00|1.500|1.50"}},
 };
@@ -127,6 +131,8 @@ TEST_F(Arithmetic, FailsWhereTheServerFails) {
         {"SELECT Q * 2147483647 FROM N WHERE ID = 2", "8115 Arithmetic overflow error converting expression to data type int."},
         {"SELECT -2147483647 - Q FROM N WHERE ID = 2", "8115 Arithmetic overflow error converting expression to data type int."},
         {"SELECT S * 100000 FROM N WHERE ID = 2", "8115 Arithmetic overflow error converting expression to data type int."},
+        {"SELECT ISNULL(Q, 0) * 2147483647 FROM N WHERE ID = 2",
+         "8115 Arithmetic overflow error converting expression to data type int."},
         {"SELECT MAX(Q) * 2147483647 FROM N", "8115 Arithmetic overflow error converting expression to data type int."},
         {"SELECT B * B * 2 FROM N WHERE ID = 2", "8115 Arithmetic overflow error converting expression to data type bigint."},
         {"SELECT 9223372036854775807 + B FROM N WHERE ID = 1",
