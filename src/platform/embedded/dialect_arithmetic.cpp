@@ -144,6 +144,10 @@ char ArithmeticCode(const QVector<Token>& toks, int from, int to, Scope& scope) 
     }
     if (count == 2 && (first.isPunct('-') || first.isPunct('+')) && toks[at[1]].kind == Token::Number)
         return numberCode(toks[at[1]].text);
+    if (count == 2 && (first.isPunct('-') || first.isPunct('+')) && isIdentifier(toks[at[1]])) {
+        const char code = scope.column(QString(), bareName(toks[at[1]])).arithmetic;
+        return code == 't' ? kUnknownType : code;  // the sign converts a text
+    }
     if (count == 3 && isIdentifier(first) && toks[at[1]].isPunct('.') && isIdentifier(toks[at[2]]))
         return scope.column(bareName(first), bareName(toks[at[2]])).arithmetic;
     // a call of a function whose result's type is known
@@ -167,8 +171,9 @@ char ArithmeticCode(const QVector<Token>& toks, int from, int to, Scope& scope) 
         const bool average = name == QLatin1String("AVG") || name == QLatin1String("SQLSRV_AVG");
         char inner = kUnknownType;
         if (name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("IFNULL") ||
-            name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
-            // ISNULL (IFNULL here) is of its first argument's type
+            name == QLatin1String("SUM") || name == QLatin1String("AVG") || name == QLatin1String("ROUND") ||
+            name == QLatin1String("ABS")) {
+            // ISNULL (IFNULL here), ROUND and ABS are of their first argument's type
             inner = ArithmeticCode(toks, at[1] + 1, firstEnd, scope);
         } else if (name == QLatin1String("SQLSRV_SUM") || name == QLatin1String("SQLSRV_AVG")) {
             const int code = previousSignificant(toks, last - 1);  // the argument's code, as the pass wrote it

@@ -119,6 +119,8 @@ const Case kQueries[] = {
      {"900.00|1.500000|900.00", "0.00|0.000000|0.00"}},
     {"MinMaxAndLiteralsAsText", "SELECT CONVERT(varchar, MAX(M)), CAST(MIN(D) AS varchar), CONVERT(varchar, 1.50) FROM N",
      {"900.00|1.500|1.50"}},
+    {"RoundAndAbsKeepTheirArgumentsType", "SELECT CONVERT(varchar, ROUND(M, 0)), CAST(ABS(-D) AS varchar) FROM N WHERE ID = 2",
+     {"13.00|2.000"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ArithmeticQueries, ::testing::ValuesIn(kQueries),
