@@ -3,19 +3,26 @@
 #include "platform/embedded/dialect_tokens.h"
 #include "platform/embedded/dialect_operands.h"
 #include "platform/embedded/dialect_scope.h"
+#include "platform/embedded/sqlserver_arithmetic.h"
 
 namespace plat::sqlserver::dialect {
 
 // A money or decimal column turned into text shows the server's decimals
 // (900 is '900.00'): as the operand of LIKE and as the value of a CONVERT
-// or CAST to a text type.
+// or CAST to a text type; so do MIN and MAX of such a column and a literal
+// with decimals (1.50 is '1.50'). Expressions carry their type to CONVERT
+// when they run (sqlserver_arithmetic.h).
 void fixDecimals(QVector<Token>& toks, Scope& scope) {
     auto wrap = [&](int from, int to) {
         const Operand o = operandOf(toks, from, to, scope);
-        if (!o.column || o.type.scale < 0) return false;
+        int scale = o.column ? o.type.scale : -1;
+        if (!o.column) {  // MIN / MAX of such a column, a literal with decimals
+            const char code = ArithmeticCode(toks, from, to, scope);
+            scale = code == 'm' ? 2 : IsDecimalCode(code) ? code - '0' : -1;
+        }
+        if (scale < 0) return false;
         replaceRange(toks, from, to,
-                     call("sqlsrv_fixed", toks.mid(from, to - from + 1),
-                          {make(Token::Number, QString::number(o.type.scale))}));
+                     call("sqlsrv_fixed", toks.mid(from, to - from + 1), {make(Token::Number, QString::number(scale))}));
         return true;
     };
     for (int i = 0; i < toks.size(); ++i) {

@@ -28,6 +28,17 @@ bool isComparison(const Token& t);                                // dialect_com
 void rewriteComparisons(QVector<Token>& toks, Scope& scope);      // dialect_comparisons.cpp
 void fixDecimals(QVector<Token>& toks, Scope& scope);             // dialect_fixed_decimals.cpp
 
+// Arithmetic and SUM / AVG by the server's types (dialect_arithmetic.cpp):
+// whether toks[i] asks for the pass, the pass, and the type code of an
+// operand (sqlserver_arithmetic.h).
+bool startsArithmetic(const QVector<Token>& toks, int i);
+void rewriteArithmetic(QVector<Token>& toks, Scope& scope);
+char ArithmeticCode(const QVector<Token>& toks, int from, int to, Scope& scope);
+
+// IN (list) and BETWEEN of a text with numbers (dialect_ranges.cpp).
+bool isRangeWord(const Token& t);
+void rewriteRanges(QVector<Token>& toks, Scope& scope);
+
 // Queries and the definitions of tables.
 QStringList resultColumnNames(const QVector<Token>& toks);        // dialect_column_names.cpp
 void rewriteTop(QVector<Token>& toks);                            // dialect_top.cpp

@@ -57,7 +57,9 @@ Operand operandOf(const QVector<Token>& toks, int from, int to, Scope& scope) {
         static const QSet<QString> numbers = {
             QStringLiteral("LEN"),      QStringLiteral("LENGTH"),   QStringLiteral("CHARINDEX"), QStringLiteral("COUNT"),
             QStringLiteral("PATINDEX"), QStringLiteral("DATALENGTH"), QStringLiteral("ISNUMERIC"), QStringLiteral("YEAR"),
-            QStringLiteral("MONTH"),    QStringLiteral("DAY"),      QStringLiteral("DATEDIFF"),  QStringLiteral("DATEPART")};
+            QStringLiteral("MONTH"),    QStringLiteral("DAY"),      QStringLiteral("DATEDIFF"),  QStringLiteral("DATEPART"),
+            QStringLiteral("SQLSRV_MUL"), QStringLiteral("SQLSRV_DIV"), QStringLiteral("SQLSRV_MOD"),
+            QStringLiteral("SQLSRV_SUM"), QStringLiteral("SQLSRV_AVG")};
         const QString name = first.text.toUpper();
         if (texts.contains(name)) o.type = kind(ColumnType::Text);
         else if (numbers.contains(name)) o.type = kind(ColumnType::Number);

@@ -38,7 +38,7 @@ public:
             if (!types) return {};  // it may be a column of a table not known
             const auto it = types->constFind(key);
             if (it == types->constEnd()) continue;
-            if (found && (it->kind != type.kind || it->scale != type.scale)) return {};
+            if (found && (it->kind != type.kind || it->scale != type.scale || it->arithmetic != type.arithmetic)) return {};
             found = true;
             type = *it;
         }

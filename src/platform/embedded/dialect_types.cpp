@@ -41,15 +41,18 @@ bool IsDateType(const QString& n) {
 ColumnType ColumnTypeOf(const QString& declared) {
     const DeclaredType t = ParseDeclaredType(declared);
     const QString& n = t.name;
-    if (IsTextType(n)) return {ColumnType::Text, -1};
-    if (IsDateType(n)) return {ColumnType::Date, -1};
-    if (n == QLatin1String("money") || n == QLatin1String("smallmoney")) return {ColumnType::Number, 2};
-    if (n == QLatin1String("decimal") || n == QLatin1String("numeric")) return {ColumnType::Number, t.scale};
-    static const QSet<QString> numbers = {QStringLiteral("int"),  QStringLiteral("integer"), QStringLiteral("bigint"),
-                                          QStringLiteral("smallint"), QStringLiteral("tinyint"), QStringLiteral("bit"),
-                                          QStringLiteral("float"), QStringLiteral("real"), QStringLiteral("double"),
-                                          QStringLiteral("double precision")};
-    if (numbers.contains(n)) return {ColumnType::Number, -1};
+    if (IsTextType(n)) return {ColumnType::Text, -1, 't'};
+    if (IsDateType(n)) return {ColumnType::Date, -1, '.'};
+    if (n == QLatin1String("money") || n == QLatin1String("smallmoney")) return {ColumnType::Number, 2, 'm'};
+    if (n == QLatin1String("decimal") || n == QLatin1String("numeric"))
+        return {ColumnType::Number, t.scale, static_cast<char>('0' + qBound(0, t.scale, 38))};
+    static const QSet<QString> integers = {QStringLiteral("int"), QStringLiteral("integer"), QStringLiteral("smallint"),
+                                           QStringLiteral("tinyint"), QStringLiteral("bit")};
+    if (integers.contains(n)) return {ColumnType::Number, -1, 'i'};
+    if (n == QLatin1String("bigint")) return {ColumnType::Number, -1, 'b'};
+    static const QSet<QString> floats = {QStringLiteral("float"), QStringLiteral("real"), QStringLiteral("double"),
+                                         QStringLiteral("double precision")};
+    if (floats.contains(n)) return {ColumnType::Number, -1, 'f'};
     return {};
 }
 

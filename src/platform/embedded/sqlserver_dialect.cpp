@@ -153,14 +153,19 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
         r.kind == StatementKind::Delete || createsView) {
         rewritePlus(toks);
         markAssignments(toks);
-        bool comparison = false, decimals = false, unclosed = false;
-        for (const Token& t : toks) {
+        bool comparison = false, decimals = false, unclosed = false, arithmetic = false, ranges = false;
+        for (int i = 0; i < toks.size(); ++i) {
+            const Token& t = toks[i];
             unclosed = unclosed || t.unclosed;
             comparison = comparison || isComparison(t);
             decimals = decimals || t.is("LIKE") || t.is("sqlsrv_convert") || t.is("sqlsrv_try_convert");
+            arithmetic = arithmetic || startsArithmetic(toks, i);
+            ranges = ranges || isRangeWord(t);
         }
-        if ((comparison || decimals) && !unclosed) {  // an unclosed text is left for the engine to refuse
+        if ((comparison || decimals || arithmetic || ranges) && !unclosed) {  // an unclosed text is left for the engine to refuse
             Scope scope(toks, context.columns);
+            if (arithmetic) rewriteArithmetic(toks, scope);
+            if (ranges) rewriteRanges(toks, scope);
             if (comparison) rewriteComparisons(toks, scope);
             if (decimals) fixDecimals(toks, scope);
         }

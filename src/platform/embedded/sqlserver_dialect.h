@@ -101,11 +101,13 @@ struct Rewritten {
 
 // What the rewriting knows of a column: the kind of its values and, for
 // money and decimal columns, the decimals the server shows when it turns
-// them into text (money 2, decimal(p,s) s; -1 for other columns).
+// them into text (money 2, decimal(p,s) s; -1 for other columns), and the
+// type arithmetic follows (ArithmeticCode, sqlserver_arithmetic.h).
 struct ColumnType {
     enum Kind { Unknown, Text, Number, Date };
     Kind kind = Unknown;
     int scale = -1;
+    char arithmetic = '.';
 };
 ColumnType ColumnTypeOf(const QString& declared);
 

@@ -77,8 +77,13 @@ ErrorItem ServerError(long nativeError, const QString& description) {
         break;
     case native::ValueConversion:
     case native::NumericConversion:
+    case native::MoneyConversion:
         e.Number = err::TypeConversion;
         e.SQLState = QStringLiteral("22018");
+        break;
+    case native::DivideByZero:
+        e.Number = err::TypeConversion;
+        e.SQLState = QStringLiteral("22012");
         break;
     case native::ArithmeticOverflow:
     case native::DateDiffOverflow:
@@ -91,6 +96,9 @@ ErrorItem ServerError(long nativeError, const QString& description) {
         break;
     case native::IncorrectSyntax:
     case native::KeywordSyntax:
+    case native::InvalidOperand:
+    case native::IncompatibleTypes:
+    case native::WrongArgumentCount:
     case native::UnclosedQuote:
     case native::UnknownFunction:
     case native::AmbiguousColumn:
@@ -129,6 +137,13 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
         out.abortsBatch = false;
     };
     auto single = [&](long nativeError, const QString& text) { out.items = {ServerError(nativeError, text)}; };
+    // An overflow or a division by zero ends a statement that changes rows, and the batch goes on.
+    const bool changesRows = action == QLatin1String("INSERT") || action == QLatin1String("UPDATE") ||
+                             action == QLatin1String("DELETE");
+    auto arithmetic = [&](long nativeError, const QString& text) {
+        if (changesRows) terminated(ServerError(nativeError, text));
+        else single(nativeError, text);
+    };
 
     switch (code) {
     case SQLITE_CONSTRAINT_PRIMARYKEY:
@@ -264,6 +279,10 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
                               "HAVING clause or a select list, and the column being aggregated is an outer reference."));
     } else if (values.match(message).hasMatch()) {
         single(native::ValueCountMismatch, QStringLiteral("Column name or number of supplied values does not match table definition."));
+    } else if (message == QLatin1String("Invalid length parameter passed to the LEFT or SUBSTRING function.")) {
+        single(native::InvalidSubstringLength, message);
+    } else if (message.startsWith(QLatin1String("The round function requires"))) {
+        single(native::WrongArgumentCount, message);
     } else if (message.startsWith(QLatin1String("Invalid length parameter passed to the"))) {
         single(native::InvalidLength, message);
     } else if (message.startsWith(QLatin1String("Adding a value to a"))) {
@@ -280,9 +299,17 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
     } else if (message.startsWith(QLatin1String("Conversion failed when converting the"))) {
         single(native::ValueConversion, message);
     } else if (message == QLatin1String("integer overflow")) {
-        single(native::ArithmeticOverflow, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+        arithmetic(native::ArithmeticOverflow, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
     } else if (message.startsWith(QLatin1String("Arithmetic overflow error"))) {
-        single(native::ArithmeticOverflow, message);
+        arithmetic(native::ArithmeticOverflow, message);
+    } else if (message.startsWith(QLatin1String("Cannot convert a char value to money."))) {
+        single(native::MoneyConversion, message);
+    } else if (message == QLatin1String("Divide by zero error encountered.")) {
+        arithmetic(native::DivideByZero, message);
+    } else if (message.startsWith(QLatin1String("Operand data type "))) {
+        single(native::InvalidOperand, message);
+    } else if (message.startsWith(QLatin1String("The data types ")) && message.contains(QLatin1String(" are incompatible in the "))) {
+        single(native::IncompatibleTypes, message);
     } else if (message.startsWith(QLatin1String("Error converting data type"))) {
         single(native::NumericConversion, message);
     } else {

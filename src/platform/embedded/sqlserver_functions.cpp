@@ -1,6 +1,7 @@
 #include "platform/embedded/sqlserver_functions.h"
 #include "platform/ado/variant.h"
 
+#include "platform/embedded/sqlserver_arithmetic.h"
 #include "platform/embedded/sqlserver_dialect.h"
 #include "platform/embedded/sqlserver_text_functions.h"
 
@@ -178,7 +179,9 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool orNull) 
     sqlite3_value* v = argv[1];
     const QString& n = type.name;
     if (IsTextType(n)) {
-        QString text = numberText(v);
+        // a money or decimal expression keeps its type's decimals
+        const int decimals = sqlite3_value_type(v) == SQLITE_TEXT ? -1 : MarkedDecimals(v);
+        QString text = decimals >= 0 ? QString::number(sqlite3_value_double(v), 'f', decimals) : numberText(v);
         if (style >= 0) {
             const QDateTime d = ParseServerDate(text, dateOrder(ctx));
             if (d.isValid() && sqlite3_value_type(v) == SQLITE_TEXT) text = formatDate(d, style);
@@ -229,6 +232,7 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool orNull) 
         auto inRange = [&](qint64 value, const char* from) {
             if (value < lowest || value > highest) return overflow(from);
             sqlite3_result_int64(ctx, value);
+            MarkResult(ctx, n, 0);
         };
         switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER: return inRange(sqlite3_value_int64(v), "expression");
@@ -281,7 +285,8 @@ void convert(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool orNull) 
             const double scale = std::pow(10.0, type.scale);
             value = std::round(value * scale) / scale;
         }
-        return sqlite3_result_double(ctx, value);
+        sqlite3_result_double(ctx, value);
+        return MarkResult(ctx, n, type.scale);
     }
     sqlite3_result_value(ctx, v);
 }
@@ -613,6 +618,8 @@ int RegisterFunctions(sqlite3* db, const Session* session) {
                                             nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = RegisterDateFunctions(db, session);
     if (rc == SQLITE_OK) rc = RegisterTextFunctions(db);
+    if (rc == SQLITE_OK) rc = RegisterArithmeticFunctions(db);
+    if (rc == SQLITE_OK) rc = RegisterFunctionRules(db);
     return rc;
 }
 

@@ -93,15 +93,31 @@ const RewriteCase kRewrites[] = {
     {"DataLengthOfUnicodeLiteral", "SELECT DATALENGTH(N'ab'), DATALENGTH('ab') FROM T",
      "SELECT DATALENGTH('ab',2), DATALENGTH('ab') FROM T"},
     // "+" decides by the values' types when it runs.
-    {"PlusBecomesACall", "SELECT A + B FROM T", "SELECT sqlsrv_add(A , B) FROM T"},
-    {"PlusAfterAProductBeforeAMinus", "SELECT A * 2 + B - 1 FROM T", "SELECT sqlsrv_add(A * 2 , B) - 1 FROM T"},
+    {"PlusBecomesACall", "SELECT A + B FROM T", "SELECT sqlsrv_addt('ii',A , B) FROM T"},
+    {"PlusAfterAProductBeforeAMinus", "SELECT A * 2 + B - 1 FROM T", "SELECT sqlsrv_sub(sqlsrv_addt('.i',sqlsrv_mul(A , 2,'ii') , B) , 1,'.i') FROM T"},
     // A chain of "+" is one call, added from left to right when it runs.
     {"PlusChain", "UPDATE T SET N = N + 'x' + M WHERE 1 + 1 = 2",
-     "UPDATE T SET N = sqlsrv_add(N , 'x' , M) WHERE sqlsrv_cmp(sqlsrv_add(1 , 1) , 2) = 0"},
-    {"MinusEndsAPlusChain", "SELECT A + B - 1 + N + M FROM T", "SELECT sqlsrv_add(sqlsrv_add(A , B) - 1 , N , M) FROM T"},
+     "UPDATE T SET N = sqlsrv_addt('ttt',N , 'x' , M) WHERE sqlsrv_cmp(sqlsrv_addt('ii',1 , 1) , 2) = 0"},
+    {"MinusEndsAPlusChain", "SELECT A + B - 1 + N + M FROM T", "SELECT sqlsrv_addt('.tt',sqlsrv_sub(sqlsrv_addt('ii',A , B) , 1,'.i') , N , M) FROM T"},
     {"PlusInsideTheOperandsOfAChain", "SELECT A + (B + 1) + LEN(N + M) * 2 + B FROM T",
-     "SELECT sqlsrv_add(A , (sqlsrv_add(B , 1)) , LEN(sqlsrv_add(N , M)) * 2 , B) FROM T"},
+     "SELECT sqlsrv_addt('i..i',A , (sqlsrv_addt('ii',B , 1)) , sqlsrv_mul(LEN(sqlsrv_addt('tt',N , M)) , 2,'ii') , B) FROM T"},
     {"SignsAreNoPlus", "SELECT -A, +1, 1e+5 FROM T", "SELECT -A, +1, 1e+5 FROM T"},
+    // "-", "*", "/", "%" are calls given their operands' types; "*", "/", "%"
+    // group from the left and bind more tightly than "-"
+    {"ProductsGroupFromTheLeft", "SELECT a / b * 2 % 3, a - b * -2, 2.50 * 1e3 FROM T",
+     "SELECT sqlsrv_mod(sqlsrv_mul(sqlsrv_div(a , b,'ii') , 2,'.i') , 3,'.i'), sqlsrv_sub(a , sqlsrv_mul(b , -2,'ii'),'i.'), "
+     "sqlsrv_mul(2.50 , 1e3,'2f') FROM T"},
+    {"StarsThatAreNoProduct", "SELECT TOP 1 *, T.*, (SELECT COUNT(*) FROM U) FROM T ORDER BY 1",
+     "SELECT *, T.*, (SELECT COUNT(*) FROM U) FROM T ORDER BY 1 LIMIT 1"},
+    {"SetListMinusIsASign", "UPDATE U SET x = -1, b = b - 1", "UPDATE U SET x = -1, b = sqlsrv_sub(b , 1,'ii')"},
+    // IN and BETWEEN of a text with numbers are comparisons decided when they run
+    {"MixedInAndBetween", "SELECT * FROM T WHERE N IN (1, 2) AND a NOT BETWEEN 1 AND N AND a IN (1, 2) AND N BETWEEN 'a' AND 'b'",
+     "SELECT * FROM T WHERE (sqlsrv_cmp(N,1) = 0 OR sqlsrv_cmp(N, 2) = 0) AND NOT (sqlsrv_cmp(a, 1) >= 0 AND "
+     "sqlsrv_cmp(a, N) <= 0) AND a IN (1, 2) AND N BETWEEN 'a' AND 'b'"},
+    // SUM and AVG of a type the statement tells; DISTINCT and unknown types stay
+    {"TypedAggregates", "SELECT SUM(a), AVG(N), SUM(a * 2), SUM(DISTINCT a), AVG(z), COUNT(*) FROM T",
+     "SELECT sqlsrv_sum(a,'i'), sqlsrv_avg(N,'t'), sqlsrv_sum(sqlsrv_mul(a , 2,'ii'),'.'), SUM(DISTINCT a), AVG(z), "
+     "COUNT(*) FROM T"},
     // Comparisons stay as written where both sides are of one kind, so the
     // engine keeps using keys; the others are decided on the values' types.
     {"NumberColumnWithNumberStays", "SELECT * FROM T WHERE a = 1 AND T.b >= -2", "SELECT * FROM T WHERE a = 1 AND T.b >= -2"},
@@ -118,7 +134,7 @@ const RewriteCase kRewrites[] = {
     {"ParameterDecidedWhenRun", "SELECT * FROM T WHERE N = ?", "SELECT * FROM T WHERE sqlsrv_cmp(N , ?) = 0"},
     {"ColumnOfATableNotKnown", "SELECT * FROM Z WHERE c = 1", "SELECT * FROM Z WHERE sqlsrv_cmp(c , 1) = 0"},
     {"ExpressionOperands", "SELECT CASE WHEN N > 3 THEN 1 END FROM T WHERE a - 1 > b",
-     "SELECT CASE WHEN sqlsrv_cmp(N , 3) > 0 THEN 1 END FROM T WHERE sqlsrv_cmp(a - 1 , b) > 0"},
+     "SELECT CASE WHEN sqlsrv_cmp(N , 3) > 0 THEN 1 END FROM T WHERE sqlsrv_cmp(sqlsrv_sub(a , 1,'ii') , b) > 0"},
     {"SubqueryInsideAnOperand", "SELECT * FROM T WHERE (SELECT MAX(N) FROM T WHERE N = 5) = 'a'",
      "SELECT * FROM T WHERE sqlsrv_cmp((SELECT MAX(N) FROM T WHERE sqlsrv_cmp(N , 5) = 0 ) , 'a') = 0"},
     {"AssignmentsAreNoComparisons", "UPDATE T SET N = 1, T.a = 'x' WHERE b = 2",

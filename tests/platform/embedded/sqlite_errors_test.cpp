@@ -298,7 +298,6 @@ TEST_F(SmallDatabase, MoneyBeyondItsRangeIsAnArithmeticOverflow) {
         {"INSERT INTO M (ID, V) VALUES (3, 1e15)", "money", true},
         {"INSERT INTO M (ID, V) VALUES (3, -1000000000000000)", "money", true},
         {"INSERT INTO M (ID, V) SELECT 3, '1e15'", "money", true},
-        {"UPDATE M SET V = V * 2 WHERE ID = 1", "money", true},
         {"INSERT INTO M (ID, S) VALUES (3, 214748.3648)", "smallmoney", true},
         {"UPDATE M SET S = -300000 WHERE ID = 2", "smallmoney", true},
         {"SELECT CONVERT(money, 1e15)", "money", false},
@@ -316,6 +315,14 @@ TEST_F(SmallDatabase, MoneyBeyondItsRangeIsAnArithmeticOverflow) {
             EXPECT_EQ(e.Number(), -2147217913);
             EXPECT_EQ(Natives(*cn), c.terminated ? (QList<long>{8115, 3621}) : (QList<long>{8115}));
         }
+    }
+    // a money expression beyond the range fails as it is computed
+    try {
+        sqlitetest::Rows(*cn, QStringLiteral("UPDATE M SET V = V * 2 WHERE ID = 1"));
+        ADD_FAILURE() << "no error";
+    } catch (const plat::RuntimeError& e) {
+        EXPECT_EQ(e.Description().toStdString(), "Arithmetic overflow error converting expression to data type money.");
+        EXPECT_EQ(Natives(*cn), (QList<long>{8115, 3621}));
     }
     EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM M")), "2");
     EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT ID FROM M WHERE V = 922337203685477 AND S = 214748.3647")), "1");
