@@ -141,8 +141,14 @@ MappedError MapSqliteError(int code, const QString& message, const QString& verb
     const bool changesRows = action == QLatin1String("INSERT") || action == QLatin1String("UPDATE") ||
                              action == QLatin1String("DELETE");
     auto arithmetic = [&](long nativeError, const QString& text) {
-        if (changesRows) terminated(ServerError(nativeError, text));
-        else single(nativeError, text);
+        // An arithmetic error ends the statement only, as on the server: the
+        // batch goes on (statements that change rows add 3621).
+        if (changesRows) {
+            terminated(ServerError(nativeError, text));
+        } else {
+            single(nativeError, text);
+            out.abortsBatch = false;
+        }
     };
 
     switch (code) {

@@ -154,6 +154,17 @@ TEST_F(SmallDatabase, MissingObjectEndsTheBatch) {
     EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT MAX(ID) FROM P")), "2");
 }
 
+// Arithmetic errors end their statement only, a query's too.
+TEST_F(SmallDatabase, ArithmeticErrorInAQueryLetsTheBatchGoOn) {
+    EXPECT_THROW(cn->Execute(QStringLiteral("SELECT 1 / (ID - 1) FROM P\r"
+                                            "INSERT INTO P (ID, N) VALUES (2, 'dos')\r"
+                                            "SELECT ID * 2147483647 FROM P WHERE ID = 2\r"
+                                            "INSERT INTO P (ID, N) VALUES (3, 'tres')")),
+                 plat::RuntimeError);
+    EXPECT_EQ(Natives(*cn), (QList<long>{8134, 8115}));
+    EXPECT_EQ(count(), "3");
+}
+
 TEST_F(SmallDatabase, NestedTransactionsNeedTheirCommits) {
     cn->Execute(QStringLiteral("BEGIN TRANSACTION BEGIN TRAN INSERT INTO P (ID, N) VALUES (2, 'dos') COMMIT TRAN"));
     cn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));  // the outer one is still open
