@@ -14,7 +14,13 @@ namespace plat::sqlserver::dialect {
 
 class Scope;  // dialect_scope.h
 
+// Statements that give variables values (DECLARE, SET @v, SELECT @v =):
+// true when `toks` is one, with `r` filled.                        // dialect_variables.cpp
+bool rewriteVariableStatement(const QVector<Token>& toks, const DialectContext& context, Rewritten& r);
+bool isVariable(const Token& t);  // @name (not @@name)
+
 // Before the rewrites: what the names and literals say.
+void rewriteEqualsAliases(QVector<Token>& toks);                  // dialect_select_aliases.cpp
 void removeTableHints(QVector<Token>& toks);                      // dialect_table_hints.cpp
 void removeOwner(QVector<Token>& toks, const QString& database);  // dialect_owner.cpp
 void rewriteDateLiterals(QVector<Token>& toks);                   // dialect_date_literals.cpp

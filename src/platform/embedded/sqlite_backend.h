@@ -86,6 +86,10 @@ private:
     ExecResult run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast);
     bool runStatement(const QString& sql, const QString& verb, Batch& batch, bool streamHere);
     bool evaluate(const QString& sql, Batch& batch, bool& value);
+    // Variables (sqlite_variables.cpp).
+    bool checkVariables(const QVector<QVector<sqlserver::Token>>& statements, Batch& batch);
+    void bindParameters(sqlite3_stmt* stmt, Batch& batch);
+    void runVariables(const sqlserver::Rewritten& rw, Batch& batch);
     ResultSet fetch(sqlite3_stmt* stmt, bool& ok);
     bool leaveWithEngine(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok);
     bool stream(sqlite3_stmt* stmt, RowSink& sink);

@@ -67,6 +67,10 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
     }
     const DialectContext context{catalog_, [this](const QString& table) { return columnTypes(table); }};
     const auto statements = SplitBatch(sql);
+    if (!checkVariables(statements, batch)) {
+        deadline_ = 0;
+        return batch.result;
+    }
     const qsizetype count = statements.size();
     auto firstWordOf = [&](qsizetype k) {
         const int at = k < count ? nextSignificantIn(statements[k], 0) : -1;
@@ -102,6 +106,7 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
         const Rewritten rw = Rewrite(statement, context);
         qsizetype next = i + 1;
         try {
+            if (rw.refusedNative != 0) throwItem(rw.refusedNative, rw.refused);
             switch (rw.kind) {
             case StatementKind::Ignored:
             case StatementKind::Begin:
@@ -163,6 +168,8 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
                 session_.dateOrder = order;
                 break;
             }
+            case StatementKind::Declare:
+            case StatementKind::Assign: runVariables(rw, batch); break;
             default:
                 columnNames_ = rw.kind == StatementKind::Query ? &rw.columnNames : nullptr;
                 if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == count) &&
@@ -183,7 +190,9 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
         case StatementKind::Begin:
         case StatementKind::Commit:
         case StatementKind::If:
-        case StatementKind::DateFormat: break;
+        case StatementKind::DateFormat:
+        case StatementKind::Declare:
+        case StatementKind::Assign: break;
         default:
             columnTypes_.clear();
             schemaVersion_ = -1;

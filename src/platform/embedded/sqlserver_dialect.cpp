@@ -37,6 +37,10 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
     }
     const QString first = upperWord(toks[firstAt]);
     const QString second = secondWord(toks);
+    if ((first == QLatin1String("SELECT") || first == QLatin1String("DECLARE") ||
+         (first == QLatin1String("SET") && second.startsWith(QLatin1Char('@')))) &&
+        rewriteVariableStatement(toks, context, r))
+        return r;
 
     if (first == QLatin1String("BEGIN") &&
         (second.isEmpty() || second == QLatin1String("TRAN") || second == QLatin1String("TRANSACTION") ||
@@ -75,6 +79,20 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
             r.kind = StatementKind::If;
             return r;
         }
+    }
+    if (first == QLatin1String("IF") && nextSignificant(toks, firstAt + 1) >= 0) {
+        // IF condition -> SELECT CASE WHEN condition THEN 1 ELSE 0 END
+        QVector<Token> query{make(Token::Word, QStringLiteral("SELECT")), kBlank, make(Token::Word, QStringLiteral("CASE")),
+                             kBlank, make(Token::Word, QStringLiteral("WHEN")), kBlank};
+        query += toks.mid(firstAt + 1);
+        query << kBlank << make(Token::Word, QStringLiteral("THEN")) << make(Token::Space, QStringLiteral(" 1 ELSE 0 "))
+              << make(Token::Word, QStringLiteral("END"));
+        const Rewritten condition = Rewrite(query, context);
+        r.sql = condition.sql;
+        r.refusedNative = condition.refusedNative;
+        r.refused = condition.refused;
+        r.kind = StatementKind::If;
+        return r;
     }
     if (first == QLatin1String("USE")) {
         r.kind = StatementKind::Use;
@@ -125,10 +143,11 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
         r.kind = StatementKind::OtherDdl;
     else r.kind = StatementKind::Other;
 
+    const bool createsView = first == QLatin1String("CREATE") && second == QLatin1String("VIEW");
+    if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || createsView) rewriteEqualsAliases(toks);
     removeTableHints(toks);
     removeOwner(toks, context.databaseName);
     rewriteDateLiterals(toks);
-    const bool createsView = first == QLatin1String("CREATE") && second == QLatin1String("VIEW");
     if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || r.kind == StatementKind::Update ||
         r.kind == StatementKind::Delete || createsView)
         collateLiterals(toks);

@@ -1,0 +1,172 @@
+// The statements of everyday scripts on the embedded database: variables,
+// "name = expression" aliases, UPDATE/DELETE with joins, temporary tables,
+// identity columns and NEWID. Each case is a batch and what the server
+// gives for it: the rows of its last result, or its errors' native numbers.
+
+#include "platform/ado/ado_recordset.h"
+#include "platform/embedded/sqlite_test_support.h"
+
+#include <QRegularExpression>
+
+using sqlitetest::Lines;
+using sqlitetest::Natives;
+using sqlitetest::Rows;
+using sqlitetest::Scalar;
+
+namespace {
+
+struct Outcome {
+    Lines rows;                  // the last result's rows, fields joined by "|"
+    QList<long> natives;         // the errors' native numbers, in order
+    long recordsAffected = -1;
+};
+
+class Script : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("s.db"));
+        cn = open(QStringLiteral("Mode=Create;"));
+        cn->Execute(QStringLiteral(
+            "CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, NOMBRE varchar(10) NULL, Q int NULL)\n"
+            "INSERT INTO T (NOMBRE, Q) VALUES ('uno', 1), ('dos', 2), ('tres', 3)\n"
+            "CREATE TABLE U (ID int NOT NULL PRIMARY KEY, T_ID int NULL, V int NULL)\n"
+            "INSERT INTO U VALUES (1, 1, 10), (2, 3, 30), (3, 3, 31)\n"));
+    }
+
+    std::shared_ptr<plat::Connection> open(const QString& extra = {}) {
+        auto c = std::make_shared<plat::Connection>();
+        c->Open(QStringLiteral("Provider=SQLite;Data Source=%1;%2").arg(path, extra));
+        return c;
+    }
+
+    Outcome run(const QString& sql, plat::Connection* on = nullptr) {
+        plat::Connection& c = on ? *on : *cn;
+        Outcome out;
+        try {
+            const plat::ExecResult r = c.ExecuteWithParams(sql, {});
+            out.recordsAffected = r.recordsAffected;
+            if (!r.results.empty()) {
+                const plat::ResultSet& last = r.results.back();
+                for (qsizetype row = 0; row < last.rows.size(); ++row) {
+                    QStringList fields;
+                    for (qsizetype col = 0; col < last.columns.size(); ++col)
+                        fields << sqlitetest::cellText(last.rows.value(row, static_cast<int>(col)));
+                    out.rows.push_back(fields.join(QLatin1Char('|')).toStdString());
+                }
+            }
+        } catch (const plat::RuntimeError&) {
+            out.natives = Natives(c);
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<plat::Connection> cn;
+};
+
+struct BatchCase {
+    const char* name;
+    const char* sql;
+    Lines rows;
+    QList<long> natives;  // empty: the batch succeeds
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+class Batches : public Script, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(Batches, GiveTheServersOutcome) {
+    const Outcome out = run(QString::fromUtf8(GetParam().sql));
+    EXPECT_EQ(out.natives, GetParam().natives);
+    if (GetParam().natives.isEmpty()) {
+        EXPECT_EQ(out.rows, GetParam().rows);
+    }
+}
+
+const BatchCase kVariables[] = {
+    {"DeclareWithValueInWhere", "DECLARE @n int = 2 SELECT NOMBRE FROM T WHERE ID = @n", {"dos"}, {}},
+    {"SeveralInOneDeclare", "DECLARE @a int = 1, @b varchar(10) = 'tres', @c int; SELECT @a, @b, @c", {"1|tres|NULL"}, {}},
+    {"SetThenUse", "DECLARE @q int; SET @q = 3; SELECT NOMBRE FROM T WHERE Q = @q", {"tres"}, {}},
+    {"SetFromSubquery", "DECLARE @m int SET @m = (SELECT MAX(Q) FROM T) SELECT @m", {"3"}, {}},
+    {"CompoundSet", "DECLARE @n int = 5 SET @n += 2 SET @n *= 3 SELECT @n", {"21"}, {}},
+    {"SelectAssignsTheLastRow", "DECLARE @s varchar(10) SELECT @s = NOMBRE FROM T ORDER BY ID SELECT @s", {"tres"}, {}},
+    {"SelectWithoutRowLeavesTheValue",
+     "DECLARE @s varchar(10) = 'x' SELECT @s = NOMBRE FROM T WHERE ID = 99 SELECT @s", {"x"}, {}},
+    {"SelectAssignsSeveral", "DECLARE @a int, @b varchar(10) SELECT TOP 1 @a = Q, @b = NOMBRE FROM T WHERE ID > 1 ORDER BY ID "
+     "SELECT @a, @b", {"2|dos"}, {}},
+    {"AssigningSelectReturnsNoRows", "DECLARE @a int SELECT COUNT(*) FROM T SELECT @a = 1", {"3"}, {}},
+    {"RowCountOfAnAssigningSelect", "DECLARE @s varchar(10) SELECT @s = NOMBRE FROM T SELECT @@ROWCOUNT", {"3"}, {}},
+    {"NullUntilSet", "DECLARE @n int SELECT COUNT(*) FROM T WHERE Q = @n OR @n IS NULL", {"3"}, {}},
+    {"NamesIgnoreCase", "DECLARE @Num int = 4 SELECT @NUM", {"4"}, {}},
+    // the value takes the declared type, as CONVERT gives it
+    {"TextToInt", "DECLARE @i int = '12' SELECT @i + 1", {"13"}, {}},
+    {"TextCutToTheLength", "DECLARE @v varchar(3) = 'abcdef' SELECT @v", {"abc"}, {}},
+    {"VarcharWithoutLengthHoldsOne", "DECLARE @v varchar SET @v = 'abc' SELECT @v", {"a"}, {}},
+    {"DecimalRounded", "DECLARE @d decimal(9,2) = 2.345 SELECT @d * 2", {"4.7"}, {}},
+    {"DateVariable", "DECLARE @d datetime = '13/12/2026' SELECT CONVERT(varchar(10), DATEADD(day, 1, @d), 103)",
+     {"14/12/2026"}, {}},
+    // in VALUES, SET lists and the conditions of IF
+    {"InValuesAndSetList",
+     "DECLARE @n varchar(10) = 'cuatro', @k int = 10 INSERT INTO T (NOMBRE, Q) VALUES (@n, 4) "
+     "UPDATE T SET Q = Q * @k WHERE NOMBRE = @n SELECT Q FROM T WHERE NOMBRE = @n", {"40"}, {}},
+    {"InIfExists", "DECLARE @n int = 2 IF EXISTS (SELECT 1 FROM T WHERE ID = @n) SELECT 'si' ELSE SELECT 'no'", {"si"}, {}},
+    {"IfCondition", "DECLARE @n int = 5 IF @n > 3 SELECT 'grande' ELSE SELECT 'chico'", {"grande"}, {}},
+    {"IfConditionOnNullIsFalse", "DECLARE @n int IF @n > 3 SELECT 'grande' ELSE SELECT 'chico'", {"chico"}, {}},
+    {"IfConditionWithSubquery", "IF (SELECT COUNT(*) FROM T) = 3 SELECT 'tres'", {"tres"}, {}},
+    // errors
+    {"Undeclared", "SELECT NOMBRE FROM T WHERE ID = @x", {}, {137}},
+    {"DeclaredTwice", "DECLARE @a int DECLARE @b int, @A int", {}, {134}},
+    {"UsedBeforeItsDeclare", "SET @a = 1 DECLARE @a int", {}, {137}},
+    {"ConversionFails", "DECLARE @i int = 'x'", {}, {245}},
+    {"AssignMixedWithRows", "DECLARE @a int SELECT @a = 1, 2", {}, {141}},
+    {"RowByRowAccumulationRefused", "DECLARE @s varchar(100) = '' SELECT @s = @s + NOMBRE FROM T", {}, {102}},
+    {"TableVariableRefused", "DECLARE @t TABLE (a int)", {}, {102}},
+};
+INSTANTIATE_TEST_SUITE_P(Variables, Batches, ::testing::ValuesIn(kVariables),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Script, AnUndeclaredVariableStopsTheWholeBatchBeforeItRuns) {
+    const Outcome out = run(QStringLiteral("INSERT INTO T (NOMBRE) VALUES ('z') SELECT @x"));
+    EXPECT_EQ(out.natives, (QList<long>{137}));
+    EXPECT_EQ(cn->errors().Item(0).Description.toStdString(), "Must declare the scalar variable \"@x\".");
+    EXPECT_EQ(Scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM T")), "3");
+}
+
+TEST_F(Script, VariablesLiveForOneBatch) {
+    EXPECT_EQ(run(QStringLiteral("DECLARE @n int = 1 SELECT @n")).rows, (Lines{"1"}));
+    EXPECT_EQ(run(QStringLiteral("SELECT @n")).natives, (QList<long>{137}));
+    // declared again in the next batch: a new variable, NULL
+    EXPECT_EQ(run(QStringLiteral("DECLARE @n int SELECT @n")).rows, (Lines{"NULL"}));
+}
+
+TEST_F(Script, VariablesAndPositionalParametersInOneStatement) {
+    const plat::ExecResult r = cn->ExecuteWithParams(
+        QStringLiteral("DECLARE @q int = 2 SELECT NOMBRE FROM T WHERE Q >= @q AND ID <= ? ORDER BY ID"),
+        {plat::Variant(3LL)});
+    ASSERT_EQ(r.results.size(), 1u);
+    ASSERT_EQ(r.results[0].rows.size(), 2);
+    EXPECT_EQ(r.results[0].rows.value(1, 0).toString().toStdString(), "tres");
+}
+
+// ---- SELECT name = expression
+
+const BatchCase kAliases[] = {
+    {"AliasEqualsExpression", "SELECT Nombre = NOMBRE, Doble = Q * 2 FROM T WHERE ID = 1", {"uno|2"}, {}},
+    {"InADerivedTable", "SELECT d.n FROM (SELECT n = Q + 1 FROM T) d WHERE d.n = 3", {"3"}, {}},
+    {"AfterTop", "SELECT TOP 1 n = NOMBRE FROM T ORDER BY ID DESC", {"tres"}, {}},
+    {"ComparisonsStayComparisons", "SELECT CASE WHEN Q = 1 THEN 'a' ELSE 'b' END, x = CASE WHEN Q = 2 THEN 1 END "
+     "FROM T WHERE Q = 1", {"a|NULL"}, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Aliases, Batches, ::testing::ValuesIn(kAliases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Script, EqualsAliasesNameTheColumns) {
+    auto rs = cn->Execute(QStringLiteral("SELECT Nombre = NOMBRE, [Con Blanco] = Q, 'Texto' = 1, ID FROM T"));
+    Lines names;
+    for (int i = 0; i < rs->FieldCount(); ++i) names.push_back(rs->Fields(i).Name().toStdString());
+    EXPECT_EQ(names, (Lines{"Nombre", "Con Blanco", "Texto", "ID"}));
+}
+
+}  // namespace
