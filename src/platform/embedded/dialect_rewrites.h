@@ -37,6 +37,8 @@ void fixDecimals(QVector<Token>& toks, Scope& scope);             // dialect_fix
 // Queries and the definitions of tables.
 QStringList resultColumnNames(const QVector<Token>& toks);        // dialect_column_names.cpp
 void rewriteTop(QVector<Token>& toks);                            // dialect_top.cpp
+void rewriteJoinedUpdate(QVector<Token>& toks);                   // dialect_joined_writes.cpp
+void rewriteJoinedDelete(QVector<Token>& toks);                   // dialect_joined_writes.cpp
 void removeStorageClauses(QVector<Token>& toks);                  // dialect_create_table.cpp
 void rewriteCreateTable(QVector<Token>& toks, QString& table);    // dialect_create_table.cpp
 void rewriteAlterTable(QVector<Token>& toks, QString& table);     // dialect_create_table.cpp

@@ -171,6 +171,8 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
     rewriteTop(toks);
     if (r.kind == StatementKind::Query) r.columnNames = resultColumnNames(toks);
 
+    if (r.kind == StatementKind::Update) rewriteJoinedUpdate(toks);
+    if (r.kind == StatementKind::Delete) rewriteJoinedDelete(toks);
     if (r.kind == StatementKind::Delete) {
         const int d = nextSignificant(toks, 0);
         const int n = nextSignificant(toks, d + 1);

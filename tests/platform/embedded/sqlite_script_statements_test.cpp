@@ -169,4 +169,55 @@ TEST_F(Script, EqualsAliasesNameTheColumns) {
     EXPECT_EQ(names, (Lines{"Nombre", "Con Blanco", "Texto", "ID"}));
 }
 
+// ---- UPDATE and DELETE with joins: the rows the server changes, and their count
+
+struct JoinedWriteCase {
+    const char* name;
+    const char* sql;
+    long affected;
+    const char* check;  // a query of the tables afterwards
+    Lines rows;
+};
+
+void PrintTo(const JoinedWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class JoinedWrites : public Script, public ::testing::WithParamInterface<JoinedWriteCase> {};
+
+TEST_P(JoinedWrites, ChangeTheServersRows) {
+    const Outcome out = run(QString::fromUtf8(GetParam().sql));
+    ASSERT_EQ(out.natives, QList<long>{});
+    EXPECT_EQ(out.recordsAffected, GetParam().affected);
+    EXPECT_EQ(Rows(*cn, QString::fromUtf8(GetParam().check)), GetParam().rows);
+}
+
+// U: (1, T_ID 1, V 10), (2, T_ID 3, V 30), (3, T_ID 3, V 31)
+const JoinedWriteCase kJoinedWrites[] = {
+    {"UpdateAliasInnerJoin", "UPDATE t SET Q = u.V FROM T t INNER JOIN U u ON u.T_ID = t.ID WHERE u.V < 31", 2,
+     "SELECT ID, Q FROM T ORDER BY ID", {"1|10", "2|2", "3|30"}},
+    {"UpdateCountsATargetRowOnceWhateverItsMatches", "UPDATE t SET Q = 0 FROM T t JOIN U u ON u.T_ID = t.ID", 2,
+     "SELECT ID, Q FROM T ORDER BY ID", {"1|0", "2|2", "3|0"}},
+    {"UpdateLeftJoin", "UPDATE t SET Q = ISNULL(u.V, 0) FROM T t LEFT JOIN U u ON u.T_ID = t.ID AND u.V < 31", 3,
+     "SELECT ID, Q FROM T ORDER BY ID", {"1|10", "2|0", "3|30"}},
+    {"UpdateByTheTablesOwnName", "UPDATE T SET Q = U.V FROM T JOIN U ON U.T_ID = T.ID WHERE U.ID = 1", 1,
+     "SELECT ID, Q FROM T ORDER BY ID", {"1|10", "2|2", "3|3"}},
+    {"UpdateCommaJoinQualifiedColumn", "UPDATE t SET t.Q = u.V + 1 FROM T t, U u WHERE u.T_ID = t.ID AND u.ID = 2", 1,
+     "SELECT ID, Q FROM T ORDER BY ID", {"1|1", "2|2", "3|31"}},
+    {"UpdateSeveralColumns",
+     "UPDATE t SET Q = u.V, NOMBRE = 'x' + t.NOMBRE FROM dbo.T AS t JOIN U u ON u.T_ID = t.ID WHERE u.ID = 1", 1,
+     "SELECT NOMBRE, Q FROM T WHERE ID = 1", {"xuno|10"}},
+    {"UpdateTargetNotInTheFrom", "UPDATE T SET Q = U.V FROM U WHERE U.T_ID = T.ID AND U.ID = 1", 1,
+     "SELECT ID, Q FROM T ORDER BY ID", {"1|10", "2|2", "3|3"}},
+    {"DeleteAliasJoin", "DELETE t FROM T t JOIN U u ON u.T_ID = t.ID", 2, "SELECT ID FROM T", {"2"}},
+    {"DeleteFromAliasFromJoin", "DELETE FROM t FROM T t JOIN U u ON u.T_ID = t.ID WHERE u.V = 10", 1,
+     "SELECT ID FROM T ORDER BY ID", {"2", "3"}},
+    {"DeleteByTheTablesOwnName", "DELETE T FROM T INNER JOIN U ON U.T_ID = T.ID WHERE U.V > 30", 1,
+     "SELECT ID FROM T ORDER BY ID", {"1", "2"}},
+    {"DeleteLeftJoinWithoutMatch", "DELETE t FROM T t LEFT JOIN U u ON u.T_ID = t.ID WHERE u.ID IS NULL", 1,
+     "SELECT ID FROM T ORDER BY ID", {"1", "3"}},
+    {"DeleteTargetNotInTheFrom", "DELETE U FROM T WHERE T.ID = U.T_ID AND T.NOMBRE = 'tres'", 2, "SELECT ID FROM U",
+     {"1"}},
+};
+INSTANTIATE_TEST_SUITE_P(Joins, JoinedWrites, ::testing::ValuesIn(kJoinedWrites),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
