@@ -23,6 +23,7 @@ bool isVariable(const Token& t);  // @name (not @@name)
 void rewriteEqualsAliases(QVector<Token>& toks);                  // dialect_select_aliases.cpp
 void removeTableHints(QVector<Token>& toks);                      // dialect_table_hints.cpp
 void removeOwner(QVector<Token>& toks, const QString& database);  // dialect_owner.cpp
+void rewriteTemporaryTables(QVector<Token>& toks, Rewritten& r);  // dialect_temp_tables.cpp
 void rewriteDateLiterals(QVector<Token>& toks);                   // dialect_date_literals.cpp
 void collateLiterals(QVector<Token>& toks);                       // dialect_collate_literals.cpp
 

@@ -147,6 +147,8 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
     if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || createsView) rewriteEqualsAliases(toks);
     removeTableHints(toks);
     removeOwner(toks, context.databaseName);
+    rewriteTemporaryTables(toks, r);
+    if (r.refusedNative != 0) return r;
     rewriteDateLiterals(toks);
     if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || r.kind == StatementKind::Update ||
         r.kind == StatementKind::Delete || createsView)

@@ -220,4 +220,48 @@ const JoinedWriteCase kJoinedWrites[] = {
 INSTANTIATE_TEST_SUITE_P(Joins, JoinedWrites, ::testing::ValuesIn(kJoinedWrites),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// ---- temporary tables
+
+const BatchCase kTemporaryTables[] = {
+    {"CreatedFilledRead", "CREATE TABLE #t (a int, b varchar(5)) INSERT INTO #t VALUES (1, 'x'), (2, 'y') "
+     "SELECT b FROM #t WHERE a = 2", {"y"}, {}},
+    {"TextsCompareAsTheServers", "CREATE TABLE #t (b varchar(5)) INSERT INTO #t VALUES ('Abc ') "
+     "SELECT COUNT(*) FROM #t WHERE b = 'ABC'", {"1"}, {}},
+    {"DeclaredLengthKept", "CREATE TABLE #t (b varchar(5)) INSERT INTO #t VALUES ('abcdef')", {}, {8152, 3621}},
+    {"DatesKeptAsDates", "CREATE TABLE #d (d datetime) INSERT INTO #d VALUES ('13/12/2026') SELECT YEAR(d), MONTH(d) FROM #d",
+     {"2026|12"}, {}},
+    {"JoinedWithATable", "CREATE TABLE #ids (id int) INSERT INTO #ids SELECT ID FROM T WHERE Q > 1 "
+     "SELECT NOMBRE FROM T JOIN #ids i ON i.id = T.ID ORDER BY T.ID", {"dos", "tres"}, {}},
+    {"Altered", "CREATE TABLE #t (a int) ALTER TABLE #t ADD b varchar(3) INSERT INTO #t VALUES (1, 'z') SELECT b FROM #t",
+     {"z"}, {}},
+    {"Dropped", "CREATE TABLE #t (a int) DROP TABLE #t SELECT a FROM #t", {}, {208}},
+    {"DroppedIfExists", "DROP TABLE IF EXISTS #t CREATE TABLE #t (a int) DROP TABLE IF EXISTS #t SELECT 1", {"1"}, {}},
+    {"TempdbPrefix", "CREATE TABLE #t (a int) INSERT INTO #t VALUES (5) SELECT a FROM tempdb..#t", {"5"}, {}},
+    {"GlobalName", "CREATE TABLE ##g (a int) INSERT INTO ##g VALUES (7) SELECT a FROM ##g", {"7"}, {}},
+    {"UpdateJoinedWithATemporaryTable", "CREATE TABLE #n (id int, q int) INSERT INTO #n VALUES (2, 20) "
+     "UPDATE t SET Q = n.q FROM T t JOIN #n n ON n.id = t.ID SELECT Q FROM T WHERE ID = 2", {"20"}, {}},
+    {"SelectIntoRefused", "SELECT ID INTO #t FROM T", {}, {102}},
+    {"AccessDateLiteralStillADate", "SELECT COUNT(*) FROM T WHERE #13/12/2026# > '2000-01-01'", {"3"}, {}},
+};
+INSTANTIATE_TEST_SUITE_P(TemporaryTables, Batches, ::testing::ValuesIn(kTemporaryTables),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Script, TemporaryTablesBelongToTheirConnection) {
+    ASSERT_EQ(run(QStringLiteral("CREATE TABLE #t (a int) INSERT INTO #t VALUES (1)")).natives, QList<long>{});
+    // another batch of the same connection sees it
+    EXPECT_EQ(run(QStringLiteral("SELECT a FROM #t")).rows, (Lines{"1"}));
+    // another connection does not, and may have its own
+    auto other = open();
+    EXPECT_EQ(run(QStringLiteral("SELECT a FROM #t"), other.get()).natives, (QList<long>{208}));
+    ASSERT_EQ(run(QStringLiteral("CREATE TABLE #t (a int) INSERT INTO #t VALUES (2)"), other.get()).natives, QList<long>{});
+    EXPECT_EQ(run(QStringLiteral("SELECT a FROM #t"), other.get()).rows, (Lines{"2"}));
+    EXPECT_EQ(run(QStringLiteral("SELECT a FROM #t")).rows, (Lines{"1"}));
+    // nothing of it in the database file
+    EXPECT_EQ(Scalar(*other, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%#%'")), "0");
+    // gone when the connection closes
+    cn->Close();
+    cn = open();
+    EXPECT_EQ(run(QStringLiteral("SELECT a FROM #t")).natives, (QList<long>{208}));
+}
+
 }  // namespace
