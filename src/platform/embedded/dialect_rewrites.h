@@ -43,5 +43,9 @@ void rewriteJoinedDelete(QVector<Token>& toks);                   // dialect_joi
 void removeStorageClauses(QVector<Token>& toks);                  // dialect_create_table.cpp
 void rewriteCreateTable(QVector<Token>& toks, QString& table);    // dialect_create_table.cpp
 void rewriteAlterTable(QVector<Token>& toks, QString& table);     // dialect_create_table.cpp
+// IDENTITY of CREATE TABLE checked and put on the key column; the text to
+// run after the statement to start at the seed (empty for 1).  // dialect_identity.cpp
+QString rewriteIdentity(QVector<Token>& toks, Rewritten& r);
+QString insertTarget(const QVector<Token>& toks);  // INSERT [INTO] table: the table
 
 }  // namespace plat::sqlserver::dialect

@@ -57,6 +57,7 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
     sqlite3_busy_timeout(db_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : 3600 * 1000);
     Batch batch;
     batch.params = &params;
+    scopeIdentity_.reset();  // each batch is a scope of its own
     // The engine reads a statement only up to a NUL character: such a text
     // is refused whole, as the server refuses a batch it cannot parse.
     if (sql.contains(QChar(0))) {
@@ -172,9 +173,11 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
             case StatementKind::Assign: runVariables(rw, batch); break;
             default:
                 columnNames_ = rw.kind == StatementKind::Query ? &rw.columnNames : nullptr;
-                if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == count) &&
-                    (rw.kind == StatementKind::CreateTable || rw.kind == StatementKind::AlterTable))
-                    refreshTypeTriggers(rw.table);
+                if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == count)) {
+                    if (rw.kind == StatementKind::Insert) noteIdentity(rw.table);
+                    if (rw.kind == StatementKind::CreateTable || rw.kind == StatementKind::AlterTable)
+                        refreshTypeTriggers(rw.table);
+                }
                 break;
             }
         } catch (const ProviderError& e) {

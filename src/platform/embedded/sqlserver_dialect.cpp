@@ -183,10 +183,16 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
     if (r.kind == StatementKind::CreateTable || r.kind == StatementKind::AlterTable ||
         r.kind == StatementKind::OtherDdl)
         removeStorageClauses(toks);
+    QString identitySeed;
+    if (r.kind == StatementKind::CreateTable || r.kind == StatementKind::AlterTable) {
+        identitySeed = rewriteIdentity(toks, r);
+        if (r.refusedNative != 0) return r;
+    }
+    if (r.kind == StatementKind::Insert) r.table = insertTarget(toks);
     if (r.kind == StatementKind::CreateTable) rewriteCreateTable(toks, r.table);
     if (r.kind == StatementKind::AlterTable) rewriteAlterTable(toks, r.table);
 
-    r.sql = Join(toks).trimmed();
+    r.sql = Join(toks).trimmed() + identitySeed;
     return r;
 }
 

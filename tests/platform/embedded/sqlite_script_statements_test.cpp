@@ -264,4 +264,54 @@ TEST_F(Script, TemporaryTablesBelongToTheirConnection) {
     EXPECT_EQ(run(QStringLiteral("SELECT a FROM #t")).natives, (QList<long>{208}));
 }
 
+// ---- identity columns, SCOPE_IDENTITY(), @@IDENTITY, NEWID()
+
+const BatchCase kIdentities[] = {
+    {"Seed", "CREATE TABLE I (ID int IDENTITY(100, 1) NOT NULL PRIMARY KEY, A varchar(5) NULL) "
+     "INSERT INTO I (A) VALUES ('a'), ('b') SELECT ID FROM I ORDER BY ID", {"100", "101"}, {}},
+    {"KeyDeclaredAmongTheConstraints",
+     "CREATE TABLE I (ID int IDENTITY(1,1) NOT NULL, A varchar(5) NULL, CONSTRAINT PK_I PRIMARY KEY CLUSTERED (ID ASC)) "
+     "INSERT INTO I (A) VALUES ('a') DELETE FROM I INSERT INTO I (A) VALUES ('b') SELECT ID, A FROM I", {"2|b"}, {}},
+    {"ScopeIdentityAndIdentityAfterAnInsert", "INSERT INTO T (NOMBRE) VALUES ('cuatro') SELECT SCOPE_IDENTITY(), @@IDENTITY",
+     {"4|4"}, {}},
+    // the fixture's rows were inserted by an earlier batch of the connection
+    {"EarlierBatchesInsertForTheConnectionOnly", "SELECT SCOPE_IDENTITY(), @@IDENTITY", {"NULL|3"}, {}},
+    {"LastRowOfSeveral", "INSERT INTO T (NOMBRE) VALUES ('a'), ('b') SELECT SCOPE_IDENTITY()", {"5"}, {}},
+    {"InsertIntoATableWithoutIdentityLeavesIt",
+     "INSERT INTO T (NOMBRE) VALUES ('c') INSERT INTO U VALUES (9, 1, 1) SELECT SCOPE_IDENTITY()", {"4"}, {}},
+    {"InsertOfNoRowLeavesIt", "INSERT INTO T (NOMBRE) VALUES ('c') INSERT INTO T (NOMBRE) SELECT NOMBRE FROM T WHERE 1 = 0 "
+     "SELECT SCOPE_IDENTITY()", {"4"}, {}},
+    {"OfATemporaryTable", "CREATE TABLE #i (ID int IDENTITY(10,1) PRIMARY KEY, A int) INSERT INTO #i (A) VALUES (1) "
+     "SELECT SCOPE_IDENTITY()", {"10"}, {}},
+    {"IntoAVariable", "DECLARE @id int INSERT INTO T (NOMBRE) VALUES ('x') SET @id = SCOPE_IDENTITY() "
+     "SELECT NOMBRE FROM T WHERE ID = @id", {"x"}, {}},
+    {"StepOtherThanOneRefused", "CREATE TABLE I (ID int IDENTITY(1, 2) PRIMARY KEY)", {}, {102}},
+    {"SeedBelowOneRefused", "CREATE TABLE I (ID int IDENTITY(0, 1) PRIMARY KEY)", {}, {102}},
+    {"IdentityOutsideTheKeyRefused", "CREATE TABLE I (ID int IDENTITY(1,1), K int PRIMARY KEY)", {}, {102}},
+    {"TwoIdentities", "CREATE TABLE I (ID int IDENTITY PRIMARY KEY, J int IDENTITY)", {}, {2744}},
+    {"IdentityAddedByAlterRefused", "ALTER TABLE U ADD N int IDENTITY(1,1)", {}, {102}},
+    {"NewIdsDiffer", "SELECT CASE WHEN NEWID() <> NEWID() THEN 1 ELSE 0 END, LEN(NEWID())", {"1|36"}, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Identities, Batches, ::testing::ValuesIn(kIdentities),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Script, IdentityOfTheConnectionAndOfTheBatch) {
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO T (NOMBRE) VALUES ('cuatro')")).natives, QList<long>{});
+    // another connection's insert changes neither
+    auto other = open();
+    EXPECT_EQ(run(QStringLiteral("SELECT @@IDENTITY"), other.get()).rows, (Lines{"NULL"}));
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO T (NOMBRE) VALUES ('cinco')"), other.get()).natives, QList<long>{});
+    // the next batch is another scope: @@IDENTITY stays, SCOPE_IDENTITY() is NULL
+    EXPECT_EQ(run(QStringLiteral("SELECT @@IDENTITY, SCOPE_IDENTITY()")).rows, (Lines{"4|NULL"}));
+    EXPECT_EQ(run(QStringLiteral("SELECT @@IDENTITY"), other.get()).rows, (Lines{"5"}));
+}
+
+TEST_F(Script, NewIdIsAnUpperCaseUniqueIdentifier) {
+    const QString id = QString::fromStdString(Scalar(*cn, QStringLiteral("SELECT NEWID()")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+                    .match(id)
+                    .hasMatch())
+        << id.toStdString();
+}
+
 }  // namespace
