@@ -25,6 +25,7 @@ namespace {
 
 constexpr long kVariableDeclaredTwice = 134;
 constexpr long kVariableNotDeclared = 137;
+constexpr long kTableVariableNotDeclared = 1087;
 
 }  // namespace
 
@@ -40,6 +41,7 @@ bool SqliteBackend::checkVariables(const QVector<QVector<Token>>& statements, Ba
         const bool declares = statement[first].is("DECLARE");
         bool namePlace = declares;  // after DECLARE or a comma of its list
         int depth = 0;
+        int previous = first;  // the significant token before
         for (int k = first + 1; k < statement.size(); ++k) {
             const Token& t = statement[k];
             if (!t.significant()) continue;
@@ -47,6 +49,7 @@ bool SqliteBackend::checkVariables(const QVector<QVector<Token>>& statements, Ba
             else if (t.isPunct(')')) --depth;
             if (declares && depth == 0 && t.isPunct(',')) {
                 namePlace = true;
+                previous = k;
                 continue;
             }
             if (t.kind == Token::Word && dialect::isVariable(t)) {
@@ -59,10 +62,16 @@ bool SqliteBackend::checkVariables(const QVector<QVector<Token>>& statements, Ba
                                           .arg(t.text));
                     declared.insert(name);
                 } else if (!declared.contains(name)) {
+                    // where a table goes it names a table variable
+                    const Token& p = statement[previous];
+                    if (p.is("FROM") || p.is("JOIN") || p.is("INTO") || p.is("UPDATE"))
+                        return refuse(kTableVariableNotDeclared,
+                                      QStringLiteral("Must declare the table variable \"%1\".").arg(t.text));
                     return refuse(kVariableNotDeclared, QStringLiteral("Must declare the scalar variable \"%1\".").arg(t.text));
                 }
             }
             namePlace = false;
+            previous = k;
         }
     }
     return true;

@@ -118,6 +118,7 @@ const BatchCase kVariables[] = {
     // errors
     {"Undeclared", "SELECT NOMBRE FROM T WHERE ID = @x", {}, {137}},
     {"DeclaredTwice", "DECLARE @a int DECLARE @b int, @A int", {}, {134}},
+    {"TableVariableUndeclared", "SELECT * FROM @ADMIN_v_ta_cajas WHERE 1 = 1", {}, {1087}},
     {"UsedBeforeItsDeclare", "SET @a = 1 DECLARE @a int", {}, {137}},
     {"ConversionFails", "DECLARE @i int = 'x'", {}, {245}},
     {"AssignMixedWithRows", "DECLARE @a int SELECT @a = 1, 2", {}, {141}},
