@@ -241,6 +241,11 @@ const BatchCase kTemporaryTables[] = {
     {"GlobalName", "CREATE TABLE ##g (a int) INSERT INTO ##g VALUES (7) SELECT a FROM ##g", {"7"}, {}},
     {"UpdateJoinedWithATemporaryTable", "CREATE TABLE #n (id int, q int) INSERT INTO #n VALUES (2, 20) "
      "UPDATE t SET Q = n.q FROM T t JOIN #n n ON n.id = t.ID SELECT Q FROM T WHERE ID = 2", {"20"}, {}},
+    {"DroppedWhenObjectIdFindsIt", "CREATE TABLE #t (a int) IF OBJECT_ID('tempdb..#t') IS NOT NULL DROP TABLE #t "
+     "IF OBJECT_ID('tempdb..#t') IS NULL SELECT 'gone'", {"gone"}, {}},
+    {"ObjectIdOfTablesAndViews", "SELECT CASE WHEN OBJECT_ID('dbo.T') IS NOT NULL THEN 1 ELSE 0 END, "
+     "CASE WHEN OBJECT_ID('[T]', 'U') IS NOT NULL THEN 1 ELSE 0 END, CASE WHEN OBJECT_ID('T', 'V') IS NULL THEN 1 ELSE 0 END, "
+     "CASE WHEN OBJECT_ID('NADA') IS NULL THEN 1 ELSE 0 END", {"1|1|1|1"}, {}},
     {"SelectIntoRefused", "SELECT ID INTO #t FROM T", {}, {102}},
     {"AccessDateLiteralStillADate", "SELECT COUNT(*) FROM T WHERE #13/12/2026# > '2000-01-01'", {"3"}, {}},
 };
