@@ -21,6 +21,7 @@ bool isTemporaryName(const Token& t) {
 void rewriteTemporaryTables(QVector<Token>& toks, Rewritten& r) {
     bool any = false;
     int depth = 0;
+    const Token* previous = nullptr;  // the Word before
     for (const Token& t : toks) {
         if (t.kind == Token::Punct) {
             if (t.isPunct('(')) ++depth;
@@ -28,8 +29,11 @@ void rewriteTemporaryTables(QVector<Token>& toks, Rewritten& r) {
             continue;
         }
         if (t.kind != Token::Word) continue;
+        const Token* before = previous;
+        previous = &t;
         if (isTemporaryName(t)) any = true;
-        else if (r.kind == StatementKind::Query && depth == 0 && t.text.size() == 4 && t.is("INTO")) {
+        else if (r.kind == StatementKind::Query && depth == 0 && t.text.size() == 4 && t.is("INTO") &&
+                 !(before && before->is("INSERT"))) {  // WITH ... INSERT INTO is no SELECT ... INTO
             r.refusedNative = 102;
             r.refused = QStringLiteral("Incorrect syntax near 'INTO'. The embedded database does not run SELECT ... "
                                        "INTO: create the table, then fill it with INSERT ... SELECT.");
