@@ -26,14 +26,23 @@ bool endsSelectList(const Token& t) {
 // first token is a name (or a 'text') followed by "=" is an alias:
 // "name = expression" becomes "expression AS name".
 void rewriteEqualsAliases(QVector<Token>& toks) {
-    bool anyEquals = false;
-    for (const Token& t : toks) {
-        if (t.isPunct('=')) {
-            anyEquals = true;
-            break;
-        }
+    // Only a statement with "SELECT name =" or ", name =" (or after
+    // DISTINCT, or TOP's count) may hold such an alias: most have none, and
+    // are left without a further look.
+    bool candidate = false;
+    for (int i = 0; i < toks.size() && !candidate; ++i) {
+        if (!toks[i].isPunct('=')) continue;
+        const int name = previousSignificant(toks, i - 1);
+        if (name < 0 || !((isName(toks[name]) && !toks[name].text.startsWith(QLatin1Char('@'))) ||
+                          toks[name].kind == Token::String))
+            continue;
+        const int before = previousSignificant(toks, name - 1);
+        candidate = before >= 0 && (toks[before].isPunct(',') || toks[before].isPunct(')') ||
+                                    toks[before].kind == Token::Number || toks[before].is("SELECT") ||
+                                    toks[before].is("DISTINCT") || toks[before].is("ALL") || toks[before].is("PERCENT") ||
+                                    toks[before].is("TIES"));
     }
-    if (!anyEquals) return;
+    if (!candidate) return;
 
     struct Level {
         bool inList = false;      // inside a select list at this depth
@@ -74,7 +83,7 @@ void rewriteEqualsAliases(QVector<Token>& toks) {
             level = Level();
             continue;
         }
-        if (t.is("SELECT")) {
+        if (t.kind == Token::Word && t.text.size() == 6 && t.is("SELECT")) {
             closeItem(level, i);
             level.inList = true;
             level.expectItem = true;
