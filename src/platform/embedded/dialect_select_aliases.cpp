@@ -6,11 +6,18 @@
 #include <QHash>
 #include <QSet>
 
+#include <cstddef>
 #include <vector>
 
 namespace plat::sqlserver::dialect {
 
 namespace {
+
+// A keyword, compared only when the word has its length.
+template <std::size_t N>
+bool keyword(const Token& t, const char (&word)[N]) {
+    return t.kind == Token::Word && t.text.size() == static_cast<qsizetype>(N - 1) && t.is(word);
+}
 
 bool endsSelectList(const Token& t) {
     static const QSet<QString> ends = {QStringLiteral("FROM"),   QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
@@ -37,10 +44,10 @@ void rewriteEqualsAliases(QVector<Token>& toks) {
                           toks[name].kind == Token::String))
             continue;
         const int before = previousSignificant(toks, name - 1);
-        candidate = before >= 0 && (toks[before].isPunct(',') || toks[before].isPunct(')') ||
-                                    toks[before].kind == Token::Number || toks[before].is("SELECT") ||
-                                    toks[before].is("DISTINCT") || toks[before].is("ALL") || toks[before].is("PERCENT") ||
-                                    toks[before].is("TIES"));
+        const Token& b = before >= 0 ? toks[before] : toks[name];
+        candidate = before >= 0 && (b.isPunct(',') || b.isPunct(')') || b.kind == Token::Number || keyword(b, "SELECT") ||
+                                    keyword(b, "DISTINCT") || keyword(b, "ALL") || keyword(b, "PERCENT") ||
+                                    keyword(b, "TIES"));
     }
     if (!candidate) return;
 
@@ -83,7 +90,7 @@ void rewriteEqualsAliases(QVector<Token>& toks) {
             level = Level();
             continue;
         }
-        if (t.kind == Token::Word && t.text.size() == 6 && t.is("SELECT")) {
+        if (keyword(t, "SELECT")) {
             closeItem(level, i);
             level.inList = true;
             level.expectItem = true;
@@ -103,13 +110,13 @@ void rewriteEqualsAliases(QVector<Token>& toks) {
         if (!level.expectItem) continue;
         if (level.skipTop > 0) {
             --level.skipTop;
-            if (t.is("PERCENT") || t.is("WITH")) level.skipTop = 0;
+            if (keyword(t, "PERCENT") || keyword(t, "WITH")) level.skipTop = 0;
             continue;
         }
-        if (t.is("DISTINCT") || t.is("ALL") || t.is("PERCENT") || t.is("TIES") ||
-            (t.is("WITH") && nextSignificant(toks, i + 1) >= 0 && toks[nextSignificant(toks, i + 1)].is("TIES")))
+        if (keyword(t, "DISTINCT") || keyword(t, "ALL") || keyword(t, "PERCENT") || keyword(t, "TIES") ||
+            (keyword(t, "WITH") && nextSignificant(toks, i + 1) >= 0 && keyword(toks[nextSignificant(toks, i + 1)], "TIES")))
             continue;
-        if (t.is("TOP")) {
+        if (keyword(t, "TOP")) {
             level.skipTop = 1;
             continue;
         }

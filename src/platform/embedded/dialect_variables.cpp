@@ -7,9 +7,17 @@
 
 #include <QSet>
 
+#include <cstddef>
+
 namespace plat::sqlserver::dialect {
 
 namespace {
+
+// A keyword, compared only when the word has its length.
+template <std::size_t N>
+bool keyword(const Token& t, const char (&word)[N]) {
+    return t.kind == Token::Word && t.text.size() == static_cast<qsizetype>(N - 1) && t.is(word);
+}
 
 bool refuse(Rewritten& r, long nativeError, const QString& text) {
     r.kind = StatementKind::Other;
@@ -127,8 +135,8 @@ bool assign(const QVector<Token>& toks, int variableAt, const DialectContext& co
 // of the list assigns, none returns rows.
 bool selectAssign(const QVector<Token>& toks, int selectAt, const DialectContext& context, Rewritten& r) {
     int i = nextSignificant(toks, selectAt + 1);
-    if (i >= 0 && (toks[i].is("DISTINCT") || toks[i].is("ALL"))) i = nextSignificant(toks, i + 1);
-    if (i >= 0 && toks[i].is("TOP")) {
+    if (i >= 0 && (keyword(toks[i], "DISTINCT") || keyword(toks[i], "ALL"))) i = nextSignificant(toks, i + 1);
+    if (i >= 0 && keyword(toks[i], "TOP")) {
         i = nextSignificant(toks, i + 1);
         if (i >= 0 && toks[i].isPunct('(')) i = matchingParen(toks, i);
         i = i >= 0 ? nextSignificant(toks, i + 1) : -1;
@@ -205,12 +213,12 @@ bool rewriteVariableStatement(const QVector<Token>& toks, const DialectContext& 
     const int firstAt = nextSignificant(toks, 0);
     if (firstAt < 0) return false;
     const Token& first = toks[firstAt];
-    if (first.is("DECLARE")) return declare(toks, firstAt, context, r);
-    if (first.is("SET")) {
+    if (keyword(first, "DECLARE")) return declare(toks, firstAt, context, r);
+    if (keyword(first, "SET")) {
         const int variable = nextSignificant(toks, firstAt + 1);
         return variable >= 0 && isVariable(toks[variable]) && assign(toks, variable, context, r);
     }
-    if (first.is("SELECT")) return selectAssign(toks, firstAt, context, r);
+    if (keyword(first, "SELECT")) return selectAssign(toks, firstAt, context, r);
     return false;
 }
 
