@@ -15,8 +15,10 @@ namespace plat::sqlserver::dialect {
 class Scope;  // dialect_scope.h
 
 // Statements that give variables values (DECLARE, SET @v, SELECT @v =):
-// true when `toks` is one, with `r` filled.                        // dialect_variables.cpp
-bool rewriteVariableStatement(const QVector<Token>& toks, const DialectContext& context, Rewritten& r);
+// true when `toks` is one, with `r` filled; `first` is the statement's
+// first word in upper case.                                          // dialect_variables.cpp
+bool rewriteVariableStatement(const QVector<Token>& toks, const QString& first, const DialectContext& context,
+                              Rewritten& r);
 bool isVariable(const Token& t);  // @name (not @@name)
 
 // Before the rewrites: what the names and literals say.

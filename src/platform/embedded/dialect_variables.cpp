@@ -209,16 +209,16 @@ bool isVariable(const Token& t) {
     return t.kind == Token::Word && t.text.size() > 1 && t.text[0] == QLatin1Char('@') && t.text[1] != QLatin1Char('@');
 }
 
-bool rewriteVariableStatement(const QVector<Token>& toks, const DialectContext& context, Rewritten& r) {
+bool rewriteVariableStatement(const QVector<Token>& toks, const QString& first, const DialectContext& context,
+                              Rewritten& r) {
     const int firstAt = nextSignificant(toks, 0);
     if (firstAt < 0) return false;
-    const Token& first = toks[firstAt];
-    if (keyword(first, "DECLARE")) return declare(toks, firstAt, context, r);
-    if (keyword(first, "SET")) {
+    if (first == QLatin1String("DECLARE")) return declare(toks, firstAt, context, r);
+    if (first == QLatin1String("SET")) {
         const int variable = nextSignificant(toks, firstAt + 1);
         return variable >= 0 && isVariable(toks[variable]) && assign(toks, variable, context, r);
     }
-    if (keyword(first, "SELECT")) return selectAssign(toks, firstAt, context, r);
+    if (first == QLatin1String("SELECT")) return selectAssign(toks, firstAt, context, r);
     return false;
 }
 

@@ -39,7 +39,7 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
     const QString second = secondWord(toks);
     if ((first == QLatin1String("SELECT") || first == QLatin1String("DECLARE") ||
          (first == QLatin1String("SET") && second.startsWith(QLatin1Char('@')))) &&
-        rewriteVariableStatement(toks, context, r))
+        rewriteVariableStatement(toks, first, context, r))
         return r;
 
     if (first == QLatin1String("BEGIN") &&
