@@ -104,6 +104,8 @@ void rewriteFunctions(QVector<Token>& toks) {
             put(make(Token::Word, QStringLiteral("sqlsrv_rowcount")));
             put(make(Token::Punct, QStringLiteral("(")));
             put(make(Token::Punct, QStringLiteral(")")));
+        } else if (w == QLatin1String("@@IDENTITY")) {
+            put(make(Token::Word, QStringLiteral("sqlsrv_identity()")));
         } else if ((w == QLatin1String("LEFT") || w == QLatin1String("RIGHT")) && call) {
             put(make(Token::Word, w == QLatin1String("LEFT") ? QStringLiteral("sqlsrv_left") : QStringLiteral("sqlsrv_right")));
         } else if ((w == QLatin1String("DATEADD") || w == QLatin1String("DATEDIFF") || w == QLatin1String("DATEPART") ||

@@ -14,9 +14,18 @@ namespace plat::sqlserver::dialect {
 
 class Scope;  // dialect_scope.h
 
+// Statements that give variables values (DECLARE, SET @v, SELECT @v =):
+// true when `toks` is one, with `r` filled; `first` is the statement's
+// first word in upper case.                                          // dialect_variables.cpp
+bool rewriteVariableStatement(const QVector<Token>& toks, const QString& first, const DialectContext& context,
+                              Rewritten& r);
+bool isVariable(const Token& t);  // @name (not @@name)
+
 // Before the rewrites: what the names and literals say.
+void rewriteEqualsAliases(QVector<Token>& toks);                  // dialect_select_aliases.cpp
 void removeTableHints(QVector<Token>& toks);                      // dialect_table_hints.cpp
 void removeOwner(QVector<Token>& toks, const QString& database);  // dialect_owner.cpp
+void rewriteTemporaryTables(QVector<Token>& toks, Rewritten& r);  // dialect_temp_tables.cpp
 void rewriteDateLiterals(QVector<Token>& toks);                   // dialect_date_literals.cpp
 void collateLiterals(QVector<Token>& toks);                       // dialect_collate_literals.cpp
 
@@ -42,8 +51,14 @@ void rewriteRanges(QVector<Token>& toks, Scope& scope);
 // Queries and the definitions of tables.
 QStringList resultColumnNames(const QVector<Token>& toks);        // dialect_column_names.cpp
 void rewriteTop(QVector<Token>& toks);                            // dialect_top.cpp
+void rewriteJoinedUpdate(QVector<Token>& toks);                   // dialect_joined_writes.cpp
+void rewriteJoinedDelete(QVector<Token>& toks);                   // dialect_joined_writes.cpp
 void removeStorageClauses(QVector<Token>& toks);                  // dialect_create_table.cpp
 void rewriteCreateTable(QVector<Token>& toks, QString& table);    // dialect_create_table.cpp
 void rewriteAlterTable(QVector<Token>& toks, QString& table);     // dialect_create_table.cpp
+// IDENTITY of CREATE TABLE checked and put on the key column; the text to
+// run after the statement to start at the seed (empty for 1).  // dialect_identity.cpp
+QString rewriteIdentity(QVector<Token>& toks, Rewritten& r);
+QString insertTarget(const QVector<Token>& toks);  // INSERT [INTO] table: the table
 
 }  // namespace plat::sqlserver::dialect

@@ -123,7 +123,8 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
     sqlite3_busy_timeout(db, embedded::kOpenBusyMilliseconds);
     if (RegisterFunctions(db, &session_) != SQLITE_OK ||
         sqlite3_create_function_v2(db, "sqlsrv_rowcount", 0, SQLITE_UTF8, &rowCount_, rowCountFunction, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK)
+                                   nullptr) != SQLITE_OK ||
+        registerIdentityFunctions(db) != SQLITE_OK)
         failOpen(native::CannotOpenDatabase, QStringLiteral("The SQL Server functions could not be registered: %1").arg(text(sqlite3_errmsg(db))));
     // Reading the schema tells a database from any other file (a handle
     // opened beforehand has read it; the statement is then cheap).
@@ -140,6 +141,7 @@ void SqliteBackend::openFile(const QString& path, OpenMode mode) {
     path_ = absolute;
     trancount_ = 0;
     rowCount_ = 0;
+    identity_.reset();
     columnTypes_.clear();
     schemaVersion_ = -1;
     dataVersion_ = 0;

@@ -86,6 +86,13 @@ private:
     ExecResult run(const QString& sql, const QVector<Variant>& params, int timeoutSeconds, bool streamLast);
     bool runStatement(const QString& sql, const QString& verb, Batch& batch, bool streamHere);
     bool evaluate(const QString& sql, Batch& batch, bool& value);
+    // Variables (sqlite_variables.cpp).
+    bool checkVariables(const QVector<QVector<sqlserver::Token>>& statements, Batch& batch);
+    void bindParameters(sqlite3_stmt* stmt, Batch& batch);
+    void runVariables(const sqlserver::Rewritten& rw, Batch& batch);
+    // Identity values and NEWID (sqlite_identity.cpp).
+    int registerIdentityFunctions(sqlite3* db);
+    void noteIdentity(const QString& table);
     ResultSet fetch(sqlite3_stmt* stmt, bool& ok);
     bool leaveWithEngine(sqlite3_stmt* stmt, const QString& verb, Batch& batch, bool& ok);
     bool stream(sqlite3_stmt* stmt, RowSink& sink);
@@ -102,6 +109,8 @@ private:
     int trancount_ = 0;
     qint64 deadline_ = 0;   // ms since epoch; 0 = none
     qint64 rowCount_ = 0;   // @@ROWCOUNT: rows of the connection's last statement
+    std::optional<qint64> identity_;       // @@IDENTITY: the connection's last identity value
+    std::optional<qint64> scopeIdentity_;  // SCOPE_IDENTITY(): the batch's last identity value
 
     // Declared column types by upper-case table name, as the rewriting asks
     // for them; emptied when the schema changes.

@@ -5,6 +5,7 @@
 #include "platform/embedded/sqlite_backend.h"
 #include "platform/embedded/sqlserver_errors.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -20,6 +21,12 @@ inline QString quoted(const QString& name) {
     throw ProviderError({sqlserver::ServerError(nativeError, description)});
 }
 
+// A variable of the batch: its declared type and its value.
+struct BatchVariable {
+    QString type;
+    Variant value;
+};
+
 }  // namespace plat::embedded
 
 namespace plat {
@@ -30,6 +37,7 @@ struct SqliteBackend::Batch {
     int paramIndex = 0;
     bool aborted = false;
     bool streamLast = false;  // leave the rows of the batch's last statement with the engine
+    QHash<QString, embedded::BatchVariable> variables;  // by upper-case name, for this batch only
 
     void add(const sqlserver::MappedError& m) {
         result.diagnostics += m.items;

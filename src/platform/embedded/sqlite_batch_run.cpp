@@ -57,6 +57,7 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
     sqlite3_busy_timeout(db_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : 3600 * 1000);
     Batch batch;
     batch.params = &params;
+    scopeIdentity_.reset();  // each batch is a scope of its own
     // The engine reads a statement only up to a NUL character: such a text
     // is refused whole, as the server refuses a batch it cannot parse.
     if (sql.contains(QChar(0))) {
@@ -67,6 +68,10 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
     }
     const DialectContext context{catalog_, [this](const QString& table) { return columnTypes(table); }};
     const auto statements = SplitBatch(sql);
+    if (!checkVariables(statements, batch)) {
+        deadline_ = 0;
+        return batch.result;
+    }
     const qsizetype count = statements.size();
     auto firstWordOf = [&](qsizetype k) {
         const int at = k < count ? nextSignificantIn(statements[k], 0) : -1;
@@ -102,6 +107,7 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
         const Rewritten rw = Rewrite(statement, context);
         qsizetype next = i + 1;
         try {
+            if (rw.refusedNative != 0) throwItem(rw.refusedNative, rw.refused);
             switch (rw.kind) {
             case StatementKind::Ignored:
             case StatementKind::Begin:
@@ -190,11 +196,15 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
                                   .arg(rw.language));
                 break;
             }
+            case StatementKind::Declare:
+            case StatementKind::Assign: runVariables(rw, batch); break;
             default:
                 columnNames_ = rw.kind == StatementKind::Query ? &rw.columnNames : nullptr;
-                if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == count) &&
-                    (rw.kind == StatementKind::CreateTable || rw.kind == StatementKind::AlterTable))
-                    refreshTypeTriggers(rw.table);
+                if (runStatement(rw.sql, firstWord(rw.sql), batch, streamLast && i + 1 == count)) {
+                    if (rw.kind == StatementKind::Insert) noteIdentity(rw.table);
+                    if (rw.kind == StatementKind::CreateTable || rw.kind == StatementKind::AlterTable)
+                        refreshTypeTriggers(rw.table);
+                }
                 break;
             }
         } catch (const ProviderError& e) {
@@ -213,6 +223,8 @@ ExecResult SqliteBackend::run(const QString& sql, const QVector<Variant>& params
         case StatementKind::DateFormat:
         case StatementKind::DateFirst:
         case StatementKind::Language: break;
+        case StatementKind::Declare:
+        case StatementKind::Assign: break;
         default:
             columnTypes_.clear();
             schemaVersion_ = -1;

@@ -229,11 +229,7 @@ bool SqliteBackend::runStatement(const QString& sql, const QString& verb, Batch&
         if (!next || next <= tail) break;  // no progress: nothing more the engine can read
         tail = next;
         if (!stmt) continue;  // only blanks or comments
-        const int parameters = sqlite3_bind_parameter_count(stmt);
-        for (int i = 1; i <= parameters; ++i) {
-            const int k = batch.paramIndex++;
-            bindValue(stmt, i, k < batch.params->size() ? (*batch.params)[k] : Variant::null());
-        }
+        bindParameters(stmt, batch);
         if (sqlite3_column_count(stmt) > 0 && sink_) {
             RowSink* sink = sink_;
             sink_ = nullptr;  // later result sets are read as usual
@@ -300,11 +296,7 @@ bool SqliteBackend::evaluate(const QString& sql, Batch& batch, bool& value) {
     if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK || !stmt)
         return fail();
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(stmt, sqlite3_finalize);
-    const int parameters = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= parameters; ++i) {
-        const int k = batch.paramIndex++;
-        bindValue(stmt, i, k < batch.params->size() ? (*batch.params)[k] : Variant::null());
-    }
+    bindParameters(stmt, batch);
     if (sqlite3_step(stmt) != SQLITE_ROW) return fail();
     value = sqlite3_column_int(stmt, 0) != 0;
     return true;

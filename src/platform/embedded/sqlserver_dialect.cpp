@@ -37,6 +37,10 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
     }
     const QString first = upperWord(toks[firstAt]);
     const QString second = secondWord(toks);
+    if ((first == QLatin1String("SELECT") || first == QLatin1String("DECLARE") ||
+         (first == QLatin1String("SET") && second.startsWith(QLatin1Char('@')))) &&
+        rewriteVariableStatement(toks, first, context, r))
+        return r;
 
     if (first == QLatin1String("BEGIN") &&
         (second.isEmpty() || second == QLatin1String("TRAN") || second == QLatin1String("TRANSACTION") ||
@@ -75,6 +79,20 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
             r.kind = StatementKind::If;
             return r;
         }
+    }
+    if (first == QLatin1String("IF") && nextSignificant(toks, firstAt + 1) >= 0) {
+        // IF condition -> SELECT CASE WHEN condition THEN 1 ELSE 0 END
+        QVector<Token> query{make(Token::Word, QStringLiteral("SELECT")), kBlank, make(Token::Word, QStringLiteral("CASE")),
+                             kBlank, make(Token::Word, QStringLiteral("WHEN")), kBlank};
+        query += toks.mid(firstAt + 1);
+        query << kBlank << make(Token::Word, QStringLiteral("THEN")) << make(Token::Space, QStringLiteral(" 1 ELSE 0 "))
+              << make(Token::Word, QStringLiteral("END"));
+        const Rewritten condition = Rewrite(query, context);
+        r.sql = condition.sql;
+        r.refusedNative = condition.refusedNative;
+        r.refused = condition.refused;
+        r.kind = StatementKind::If;
+        return r;
     }
     if (first == QLatin1String("USE")) {
         r.kind = StatementKind::Use;
@@ -141,10 +159,13 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
         r.kind = StatementKind::OtherDdl;
     else r.kind = StatementKind::Other;
 
+    const bool createsView = first == QLatin1String("CREATE") && second == QLatin1String("VIEW");
+    if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || createsView) rewriteEqualsAliases(toks);
     removeTableHints(toks);
     removeOwner(toks, context.databaseName);
+    rewriteTemporaryTables(toks, r);
+    if (r.refusedNative != 0) return r;
     rewriteDateLiterals(toks);
-    const bool createsView = first == QLatin1String("CREATE") && second == QLatin1String("VIEW");
     if (r.kind == StatementKind::Query || r.kind == StatementKind::Insert || r.kind == StatementKind::Update ||
         r.kind == StatementKind::Delete || createsView)
         collateLiterals(toks);
@@ -173,6 +194,8 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
     rewriteTop(toks);
     if (r.kind == StatementKind::Query) r.columnNames = resultColumnNames(toks);
 
+    if (r.kind == StatementKind::Update) rewriteJoinedUpdate(toks);
+    if (r.kind == StatementKind::Delete) rewriteJoinedDelete(toks);
     if (r.kind == StatementKind::Delete) {
         const int d = nextSignificant(toks, 0);
         const int n = nextSignificant(toks, d + 1);
@@ -181,10 +204,16 @@ Rewritten Rewrite(const QVector<Token>& statement, const DialectContext& context
     if (r.kind == StatementKind::CreateTable || r.kind == StatementKind::AlterTable ||
         r.kind == StatementKind::OtherDdl)
         removeStorageClauses(toks);
+    QString identitySeed;
+    if (r.kind == StatementKind::CreateTable || r.kind == StatementKind::AlterTable) {
+        identitySeed = rewriteIdentity(toks, r);
+        if (r.refusedNative != 0) return r;
+    }
+    if (r.kind == StatementKind::Insert) r.table = insertTarget(toks);
     if (r.kind == StatementKind::CreateTable) rewriteCreateTable(toks, r.table);
     if (r.kind == StatementKind::AlterTable) rewriteAlterTable(toks, r.table);
 
-    r.sql = Join(toks).trimmed();
+    r.sql = Join(toks).trimmed() + identitySeed;
     return r;
 }
 

@@ -82,6 +82,8 @@ enum class StatementKind {
     DateFormat,     // SET DATEFORMAT order: the connection reads date texts in that order
     DateFirst,      // SET DATEFIRST n: weeks of the connection start on day n (1 Monday ... 7 Sunday)
     Language,       // SET LANGUAGE name: the connection's date order, first weekday and names
+    Declare,        // DECLARE @v type [= value], ...: `variables`, their values from `sql` (a SELECT) if any
+    Assign,         // SET @v = value / SELECT @v = value, ... [FROM ...]: `variables` from the rows of `sql`
     Other
 };
 
@@ -97,6 +99,18 @@ struct Rewritten {
     // the first; a null entry keeps the engine's name (an alias), and the
     // list may stop before the last column (after a "*").
     QStringList columnNames;
+    // Declare, Assign: the variables given a value, each from a column of
+    // `sql` (column -1: declared without a value); `type` as declared.
+    struct Variable {
+        QString name;
+        QString type;
+        int column = -1;
+    };
+    QVector<Variable> variables;
+    // A statement the embedded database cannot carry faithfully: refused
+    // with this native error and text instead of running.
+    long refusedNative = 0;
+    QString refused;
 };
 
 // What the rewriting knows of a column: the kind of its values and, for
