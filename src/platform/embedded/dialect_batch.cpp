@@ -25,6 +25,7 @@ struct SplitState {
     bool sawValues = false;
     bool sawSourceSelect = false;
     bool sawSet = false;
+    bool sawWithQuery = false;  // the SELECT that reads a WITH's named queries
     int cases = 0;  // CASE ... END open
 
     bool empty() const { return !significant; }
@@ -33,7 +34,7 @@ struct SplitState {
         first.clear();
         second.clear();
         previous.clear();
-        significant = sawValues = sawSourceSelect = sawSet = false;
+        significant = sawValues = sawSourceSelect = sawSet = sawWithQuery = false;
         cases = 0;
     }
 };
@@ -56,6 +57,10 @@ bool startsNewStatement(const QString& kw, SplitState& st) {
         static const QSet<QString> setOps = {QStringLiteral("UNION"), QStringLiteral("ALL"),
                                              QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT")};
         if (setOps.contains(prev)) return false;
+        if (st.first == QLatin1String("WITH") && !st.sawWithQuery) {  // WITH name AS (query), ... SELECT
+            st.sawWithQuery = true;
+            return false;
+        }
         if (st.first == QLatin1String("INSERT") && !st.sawValues && !st.sawSourceSelect) {
             st.sawSourceSelect = true;
             return false;

@@ -226,6 +226,8 @@ const SplitCase kSplits[] = {
      {"DROP TABLE IF EXISTS T", "CREATE TABLE T (a int)"}},
     {"ViewBodyStaysWhole", "CREATE VIEW V AS SELECT a FROM T", {"CREATE VIEW V AS SELECT a FROM T"}},
     {"SessionOptionThenInsert", "SET NOCOUNT ON INSERT INTO T VALUES (1)", {"SET NOCOUNT ON", "INSERT INTO T VALUES (1)"}},
+    {"WithQueriesThenTheirSelect", ";WITH c AS (SELECT a FROM T), d AS (SELECT a FROM c) SELECT a FROM d SELECT 1",
+     {"WITH c AS (SELECT a FROM T), d AS (SELECT a FROM c) SELECT a FROM d", "SELECT 1"}},
     {"KeywordsInTextsAndCommentsIgnored", "INSERT INTO T VALUES ('DELETE UPDATE') -- SELECT\n",
      {"INSERT INTO T VALUES ('DELETE UPDATE')"}},
 };

@@ -194,6 +194,13 @@ TEST_F(Codes, ResultColumnsAreNamedAsTheStatementWritesThem) {
     EXPECT_EQ(names(QStringLiteral("SELECT DISTINCT TOP 1 descripcion FROM V_C")), (Lines{"descripcion"}));
     EXPECT_EQ(names(QStringLiteral("SELECT * FROM V_C")), (Lines{"ID", "DESCRIPCION"}));
     EXPECT_EQ(names(QStringLiteral("SELECT id, * FROM V_C")), (Lines{"id", "ID", "DESCRIPCION"}));
+    // a query after WITH: the names of its own select list, not of the named queries'
+    EXPECT_EQ(names(QStringLiteral("WITH x (k) AS (SELECT ID FROM C), y AS (SELECT k AS ID FROM x) "
+                                   "SELECT ID AS Numero FROM y")),
+              (Lines{"Numero"}));
+    EXPECT_EQ(Rows(*cn, QStringLiteral(";WITH x AS (SELECT ID FROM C WHERE ID <= 2) SELECT ID * 10 FROM x ORDER BY ID\n"
+                                       "SELECT COUNT(*) FROM C")),
+              (Lines{"10", "20"}));
     // the names of a recordset read as the engine steps
     auto rs = std::make_shared<plat::Recordset>();
     rs->Open(QStringLiteral("SELECT descripcion FROM C ORDER BY ID"), cn);
