@@ -1,6 +1,7 @@
 #include "platform/embedded/sqlserver_arithmetic.h"
 
 #include "platform/embedded/sqlserver_dates.h"
+#include "platform/embedded/sqlserver_function_args.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -65,14 +66,8 @@ QString typeName(const Num& n) {
     }
 }
 
-QString argText(sqlite3_value* v) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-}
-
 bool fail(sqlite3_context* ctx, const QString& message) {
-    const QByteArray utf8 = message.toUtf8();
-    sqlite3_result_error(ctx, utf8.constData(), static_cast<int>(utf8.size()));
+    resultError(ctx, message);
     return false;
 }
 
@@ -426,13 +421,7 @@ void MarkResult(sqlite3_context* ctx, const QString& n, int scale) {
 }
 
 int RegisterArithmeticFunctions(sqlite3* db) {
-    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-#ifdef SQLITE_SUBTYPE
-    flags |= SQLITE_SUBTYPE;
-#endif
-#ifdef SQLITE_RESULT_SUBTYPE
-    flags |= SQLITE_RESULT_SUBTYPE;
-#endif
+    const int flags = DeterministicWithSubtypeFlags();
     struct Fn {
         const char* name;
         int args;

@@ -1,6 +1,7 @@
 #include "platform/embedded/sqlserver_dates.h"
 
 #include "platform/embedded/sqlserver_functions.h"
+#include "platform/embedded/sqlserver_function_args.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -352,45 +353,29 @@ const Session& session(sqlite3_context* ctx) {
     return *static_cast<const Session*>(sqlite3_user_data(ctx));
 }
 
-void fail(sqlite3_context* ctx, const QString& message) {
-    const QByteArray utf8 = message.toUtf8();
-    sqlite3_result_error(ctx, utf8.constData(), static_cast<int>(utf8.size()));
-}
-
 void resultDate(sqlite3_context* ctx, const QDateTime& value) {
     const QByteArray utf8 = IsoDateTimeWithMilliseconds(value).toUtf8();
     sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
-bool anyNull(int argc, sqlite3_value** argv) {
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
-    return false;
-}
-
-QString text(sqlite3_value* v) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-}
-
 bool dateArgument(sqlite3_context* ctx, sqlite3_value* v, QDateTime& out) {
     if (DateFromValue(v, session(ctx).dateOrder, out)) return true;
-    fail(ctx, QString::fromLatin1(kDateConversionFailed));
+    resultError(ctx, QString::fromLatin1(kDateConversionFailed));
     return false;
 }
 
 // The datepart text of DATEADD, DATEDIFF and DATEPART (`function` in lower case).
 bool partArgument(sqlite3_context* ctx, sqlite3_value* v, const char* function, DatePart& out) {
-    out = ParseDatePart(text(v));
+    out = ParseDatePart(argText(v));
     if (out != DatePart::None) return true;
-    fail(ctx, QStringLiteral("'%1' is not a recognized %2 option.").arg(text(v), QLatin1String(function)));
+    resultError(ctx, QStringLiteral("'%1' is not a recognized %2 option.").arg(argText(v), QLatin1String(function)));
     return false;
 }
 
 // The number of DATEADD: an int as the server converts it.
 bool intArgument(sqlite3_context* ctx, sqlite3_value* v, qint64& out) {
     auto overflow = [&] {
-        fail(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+        resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
         return false;
     };
     switch (sqlite3_value_type(v)) {
@@ -403,9 +388,9 @@ bool intArgument(sqlite3_context* ctx, sqlite3_value* v, qint64& out) {
     }
     default: {
         bool ok = false;
-        out = text(v).trimmed().toLongLong(&ok);
+        out = argText(v).trimmed().toLongLong(&ok);
         if (!ok) {
-            fail(ctx, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(text(v)));
+            resultError(ctx, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(argText(v)));
             return false;
         }
     }
@@ -437,7 +422,7 @@ void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     QDateTime d, out;
     if (!intArgument(ctx, argv[1], number) || !dateArgument(ctx, argv[2], d)) return;
     if (!DateAdd(part, number, d, out))
-        return fail(ctx, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
+        return resultError(ctx, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
     resultDate(ctx, out);
 }
 
@@ -449,7 +434,7 @@ void fnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (!dateArgument(ctx, argv[1], a) || !dateArgument(ctx, argv[2], b)) return;
     const qint64 n = DateDiff(part, a, b);
     if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-        return fail(ctx, QStringLiteral("The datediff function resulted in an overflow. The number of dateparts "
+        return resultError(ctx, QStringLiteral("The datediff function resulted in an overflow. The number of dateparts "
                                         "separating two date/time instances is too large. Try to use datediff with a "
                                         "less precise datepart."));
     sqlite3_result_int64(ctx, n);
@@ -497,7 +482,7 @@ void fnEndOfMonth(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (!dateArgument(ctx, argv[0], d) || (argc > 1 && !intArgument(ctx, argv[1], months))) return;
     const qint64 index = qint64(d.date().year()) * 12 + (d.date().month() - 1) + months;
     if (index < 12 || index > 9999LL * 12 + 11)  // years 1 to 9999
-        return fail(ctx, QStringLiteral("Adding a value to a 'date' column caused an overflow."));
+        return resultError(ctx, QStringLiteral("Adding a value to a 'date' column caused an overflow."));
     const QDate first(static_cast<int>(index / 12), static_cast<int>(index % 12) + 1, 1);
     const QByteArray utf8 = first.addDays(first.daysInMonth() - 1).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
     sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);

@@ -8,6 +8,7 @@
 //   SUBSTRING(t, s, n) positions before the first count, a negative length
 //                      fails (537)
 #include "platform/embedded/sqlserver_arithmetic.h"
+#include "platform/embedded/sqlserver_function_args.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,22 +21,6 @@
 namespace plat::sqlserver {
 
 namespace {
-
-QString argText(sqlite3_value* v) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-}
-
-void resultText(sqlite3_context* ctx, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
-bool anyNull(int argc, sqlite3_value** argv) {
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
-    return false;
-}
 
 // Half away from zero, as the server's; a half that a double holds as
 // .4999... counts as a half.
@@ -119,13 +104,7 @@ void fnSubstring(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }  // namespace
 
 int RegisterFunctionRules(sqlite3* db) {
-    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-#ifdef SQLITE_SUBTYPE
-    flags |= SQLITE_SUBTYPE;
-#endif
-#ifdef SQLITE_RESULT_SUBTYPE
-    flags |= SQLITE_RESULT_SUBTYPE;
-#endif
+    const int flags = DeterministicWithSubtypeFlags();
     struct Fn {
         const char* name;
         int args;

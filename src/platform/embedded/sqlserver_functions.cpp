@@ -1,4 +1,5 @@
 #include "platform/embedded/sqlserver_functions.h"
+#include "platform/embedded/sqlserver_function_args.h"
 #include "platform/ado/variant.h"
 
 #include "platform/embedded/sqlserver_arithmetic.h"
@@ -15,22 +16,6 @@
 namespace plat::sqlserver {
 
 namespace {
-
-QString argText(sqlite3_value* v) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-}
-
-void resultText(sqlite3_context* ctx, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
-bool anyNull(int argc, sqlite3_value** argv) {
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
-    return false;
-}
 
 QString withoutTrailingBlanks(const QString& s) {
     int n = s.size();

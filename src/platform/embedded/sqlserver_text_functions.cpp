@@ -2,6 +2,7 @@
 
 #include "platform/ado/variant.h"
 #include "platform/embedded/sqlserver_functions.h"
+#include "platform/embedded/sqlserver_function_args.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -17,26 +18,10 @@ constexpr qint64 kVarcharLimit = 8000;
 // Longest text a function builds from a varchar(max) value.
 constexpr qint64 kLongestResult = 100'000'000;
 
-bool anyNull(int argc, sqlite3_value** argv) {
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
-    return false;
-}
-
 QString text(sqlite3_value* v) {
     if (sqlite3_value_type(v) == SQLITE_FLOAT) return Variant(sqlite3_value_double(v)).toString();
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-}
-
-void resultText(sqlite3_context* ctx, const QString& value) {
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void fail(sqlite3_context* ctx, const QString& message) {
-    const QByteArray utf8 = message.toUtf8();
-    sqlite3_result_error(ctx, utf8.constData(), static_cast<int>(utf8.size()));
 }
 
 // An int argument as the server converts it: a fraction is cut, a text
@@ -54,11 +39,11 @@ bool intArgument(sqlite3_context* ctx, sqlite3_value* v, qint64& out) {
         bool ok = false;
         out = text(v).trimmed().toLongLong(&ok);
         if (ok) return true;
-        fail(ctx, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(text(v)));
+        resultError(ctx, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(text(v)));
         return false;
     }
     }
-    fail(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+    resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
     return false;
 }
 
@@ -71,7 +56,7 @@ bool floatArgument(sqlite3_context* ctx, sqlite3_value* v, double& out) {
     bool ok = false;
     out = text(v).trimmed().toDouble(&ok);
     if (ok && std::isfinite(out)) return true;
-    fail(ctx, QStringLiteral("Error converting data type varchar to float."));
+    resultError(ctx, QStringLiteral("Error converting data type varchar to float."));
     return false;
 }
 
@@ -82,7 +67,7 @@ void fnLeftRight(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     qint64 n = 0;
     if (!intArgument(ctx, argv[1], n)) return;
     if (n < 0)
-        return fail(ctx, QStringLiteral("Invalid length parameter passed to the %1 function.")
+        return resultError(ctx, QStringLiteral("Invalid length parameter passed to the %1 function.")
                              .arg(left ? QLatin1String("left") : QLatin1String("right")));
     const QString s = text(argv[0]);
     const int count = static_cast<int>(std::min<qint64>(n, s.size()));
